@@ -1,0 +1,30 @@
+#include "codepage.h"
+#include "qtdialogs.h"
+#include "syscolors.h"
+#include "tabout.h"
+#include "tform1.h"
+#include "windowactivator.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bootpad"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(SysColors::palette());
+    // The main window's close decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowActivator::install();
+
+    QtDialogs dialogs;
+    const QStringList args = QApplication::arguments().mid(1);
+    TForm1 form1(&dialogs, args, CodePage::get(CodePage::userAnsiCodePage()));
+    TAbout about(&form1);
+    about.hide();
+
+    form1.show();
+    form1.activateWindow();
+    return app.exec();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The on-disk form of a document: 8-bit text in a code page with CR LF line breaks.
+// In memory a document is its lines joined by '\n'.
+namespace DocumentFile {
+
+// CR LF, a lone CR and a lone LF each end a line; NUL bytes are kept (as U+2400).
+QString textFromBytes(const QByteArray &bytes, const CodePage &page);
+// Lines joined by CR LF; nothing is added after the last line.
+QByteArray bytesFromText(const QString &text, const CodePage &page);
+
+} // namespace DocumentFile

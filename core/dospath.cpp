@@ -1,0 +1,99 @@
+#include "dospath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace DosPath {
+
+namespace {
+
+// The entry of dir whose name equals name ignoring case; the exact name wins.
+QString matchComponent(const QString &dir, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || QFileInfo::exists(dir + QLatin1Char('/') + name)) {
+        return name;
+    }
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return name;
+}
+
+} // namespace
+
+bool hasDriveLetter(const QString &path)
+{
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()
+        && path.at(0).unicode() < 0x80;
+}
+
+QString winePrefix()
+{
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    return prefix.isEmpty() ? QDir::homePath() + QLatin1String("/.wine") : prefix;
+}
+
+QString toHost(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    if (!hasDriveLetter(path))
+        return path;
+    QString host
+        = winePrefix() + QLatin1String("/dosdevices/") + path.at(0).toLower() + QLatin1Char(':');
+    const QStringList parts
+        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        host += QLatin1Char('/') + matchComponent(host, part);
+    }
+    return host;
+#endif
+}
+
+QString fileNamePart(const QString &path)
+{
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            cut = i;
+#ifndef Q_OS_WIN
+        if (c == QLatin1Char('/'))
+            cut = i;
+#endif
+    }
+    return path.mid(cut + 1);
+}
+
+QString windowsDirectory()
+{
+#ifdef Q_OS_WIN
+    char buffer[226] = {};
+    if (GetWindowsDirectoryA(buffer, 225) == 0)
+        return QString();
+    return QString::fromLocal8Bit(buffer);
+#else
+    return QStringLiteral("C:\\windows");
+#endif
+}
+
+QString hostDirectory(const QString &path)
+{
+    const QString host = toHost(path);
+    const QFileInfo info(host);
+    return info.isDir() ? host : info.absolutePath();
+}
+
+} // namespace DosPath

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds an optimised Bootpad and starts it: ./run.sh [FILE]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+
+"$here/scripts/install-deps.sh"
+
+BUILD_DIR="$here/build-release"
+cmake -S "$here" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target bootpad
+exec "$BUILD_DIR/bootpad" "$@"

@@ -1,0 +1,66 @@
+#include "documentfile.h"
+
+#include <QTest>
+
+class TestDocumentFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileForm_data();
+    void fileForm();
+    void everyByteButBreaksRoundTrips_data();
+    void everyByteButBreaksRoundTrips();
+};
+
+void TestDocumentFile::fileForm_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+    const QString nul(QChar(CodePage::NulSymbol));
+    QTest::newRow("LF becomes CR LF, nothing added")
+        << QByteArray("a\nb") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("LF CR is two breaks")
+        << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty file") << QByteArray() << "" << QByteArray();
+    QTest::newRow("only a break") << QByteArray("\r\n") << "\n" << QByteArray("\r\n");
+    QTest::newRow("NUL is kept") << QByteArray("ab\0cd\r\n", 7) << "ab" + nul + "cd\n"
+                                 << QByteArray("ab\0cd\r\n", 7);
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << "a\n\nb" << QByteArray("a\r\n\r\nb");
+}
+
+void TestDocumentFile::fileForm()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+    const CodePage &page = CodePage::get(1252);
+    QCOMPARE(DocumentFile::textFromBytes(file, page), text);
+    QCOMPARE(DocumentFile::bytesFromText(text, page), saved);
+}
+
+void TestDocumentFile::everyByteButBreaksRoundTrips_data()
+{
+    QTest::addColumn<int>("id");
+    for (int id : CodePage::supported())
+        QTest::newRow(qPrintable(QString::number(id))) << id;
+}
+
+void TestDocumentFile::everyByteButBreaksRoundTrips()
+{
+    QFETCH(int, id);
+    const CodePage &page = CodePage::get(id);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    }
+    all.append("\r\nsecond line");
+    const QString text = DocumentFile::textFromBytes(all, page);
+    QCOMPARE(DocumentFile::bytesFromText(text, page), all);
+}
+
+QTEST_APPLESS_MAIN(TestDocumentFile)
+#include "tst_documentfile.moc"

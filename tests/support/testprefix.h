@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// A throw-away Wine prefix with drive C: and a WINDOWS folder, made the process's
+// WINEPREFIX (and HOME) while it lives.
+class TestPrefix {
+public:
+    TestPrefix()
+    {
+        QDir root(m_dir.path());
+        root.mkpath(QStringLiteral("drive_c/windows"));
+        root.mkpath(QStringLiteral("dosdevices"));
+        QFile::link(QStringLiteral("../drive_c"), m_dir.filePath(QStringLiteral("dosdevices/c:")));
+        m_oldPrefix = qgetenv("WINEPREFIX");
+        m_oldHome = qgetenv("HOME");
+        qputenv("WINEPREFIX", m_dir.path().toLocal8Bit());
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+    }
+    ~TestPrefix()
+    {
+        qputenv("WINEPREFIX", m_oldPrefix);
+        qputenv("HOME", m_oldHome);
+    }
+    TestPrefix(const TestPrefix &) = delete;
+    TestPrefix &operator=(const TestPrefix &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // The host path of a file on drive C:, such as "windows/win.ini".
+    QString driveC(const QString &relative) const
+    {
+        return m_dir.filePath(QStringLiteral("drive_c/") + relative);
+    }
+    bool put(const QString &relative, const QByteArray &bytes) const
+    {
+        const QString path = driveC(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QByteArray read(const QString &relative) const
+    {
+        QFile f(driveC(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPrefix;
+    QByteArray m_oldHome;
+};

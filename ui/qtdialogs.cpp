@@ -1,0 +1,117 @@
+#include "qtdialogs.h"
+
+#include "tfontdialog.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+QString applicationTitle()
+{
+    return QStringLiteral("Bootpad");
+}
+
+QFileDialog *makeFileDialog(
+    QWidget *parent, const QString &initialName, const QString &startDirectory)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (!startDirectory.isEmpty())
+        dialog->setDirectory(startDirectory);
+    if (!initialName.isEmpty())
+        dialog->selectFile(initialName);
+    return dialog;
+}
+
+std::optional<QString> runFileDialog(QFileDialog *dialog)
+{
+    std::optional<QString> result;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        result = dialog->selectedFiles().first();
+    delete dialog;
+    return result;
+}
+
+} // namespace
+
+std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &initialName,
+    const QString &startDirectory, const QStringList &filters)
+{
+    QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
+    dialog->setWindowTitle(QStringLiteral("Open"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist is accepted; the load then reports it.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(0));
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::saveFileName(
+    QWidget *parent, const QString &initialName, const QString &startDirectory)
+{
+    QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
+    dialog->setWindowTitle(QStringLiteral("Save As"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(dialog);
+}
+
+std::optional<FontChoice> QtDialogs::chooseFont(QWidget *parent, const FontChoice &initial)
+{
+    TFontDialog dialog(parent);
+    dialog.setChoice(initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+bool QtDialogs::setUpPrinter(QWidget *parent, QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void QtDialogs::showError(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtDialogs::showInformation(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}

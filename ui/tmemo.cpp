@@ -1,0 +1,263 @@
+#include "tmemo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <limits>
+
+TMemo::TMemo(const CodePage &page, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_page(&page)
+    , m_capacity(std::numeric_limits<int>::max() / 2)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(false);
+    setUndoRedoEnabled(true);
+    setTextColor(palette().color(QPalette::Text));
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
+}
+
+QString TMemo::text() const
+{
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+bool TMemo::setText(const QString &text)
+{
+    if (text.size() > m_capacity)
+        return false;
+    m_settingText = true;
+    setPlainText(text);
+    m_settingText = false;
+    m_lastWasUndo = false;
+    return true;
+}
+
+int TMemo::lineCount() const
+{
+    return document()->blockCount();
+}
+
+QString TMemo::line(int index) const
+{
+    return document()->findBlockByNumber(index).text();
+}
+
+int TMemo::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+int TMemo::selLength() const
+{
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TMemo::setSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    const int end = document()->characterCount() - 1;
+    c.setPosition(std::clamp(start, 0, end));
+    setTextCursor(c);
+}
+
+void TMemo::setSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    const int end = document()->characterCount() - 1;
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + std::max(length, 0), 0, end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TMemo::selText() const
+{
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+void TMemo::replaceSel(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(toPage(text));
+    setTextCursor(c);
+}
+
+void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
+{
+    if (ranges.isEmpty())
+        return;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    // From the end, so that the offsets of the earlier ranges stay valid.
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+        c.setPosition(ranges[i].first);
+        c.setPosition(ranges[i].first + ranges[i].second, QTextCursor::KeepAnchor);
+        c.insertText(toPage(texts[i]));
+    }
+    c.endEditBlock();
+}
+
+void TMemo::scrollCaret()
+{
+    ensureCursorVisible();
+}
+
+void TMemo::undoLast()
+{
+    m_undoing = true;
+    if (m_lastWasUndo) {
+        redo();
+        m_lastWasUndo = false;
+    } else if (document()->isUndoAvailable()) {
+        undo();
+        m_lastWasUndo = true;
+    }
+    m_undoing = false;
+}
+
+QColor TMemo::textColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Text);
+}
+
+void TMemo::setTextColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    // The selection shows only while the editor has the focus.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, color);
+    setPalette(p);
+}
+
+void TMemo::onContentsChange(int, int removed, int added)
+{
+    if (m_settingText || (removed == 0 && added == 0))
+        return;
+    m_modified = true;
+    if (!m_undoing)
+        m_lastWasUndo = false;
+}
+
+QString TMemo::toPage(QString text) const
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_page->restrictToPage(text);
+    return text;
+}
+
+bool TMemo::isCommandKey(const QKeyEvent *e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (const QKeySequence &key : m_commandKeys) {
+        if (key == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool TMemo::isEditorOwnUndoKey(const QKeyEvent *e)
+{
+    return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
+}
+
+bool TMemo::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        // The window's commands win over the editor's own handling of these keys.
+        if (isCommandKey(key)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void TMemo::keyPressEvent(QKeyEvent *e)
+{
+    if (isCommandKey(e)) {
+        e->accept();
+        Q_EMIT commandKey(QKeySequence(e->keyCombination()));
+        return;
+    }
+    if (isEditorOwnUndoKey(e)) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    const QString typed = e->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+        const QString converted = toPage(typed);
+        if (converted != typed) {
+            QKeyEvent replacement(e->type(), e->key(), e->modifiers(), converted, e->isAutoRepeat(),
+                ushort(e->count()));
+            QPlainTextEdit::keyPressEvent(&replacement);
+            e->setAccepted(replacement.isAccepted());
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent *e)
+{
+    const QString converted = toPage(e->commitString());
+    if (converted != e->commitString())
+        e->setCommitString(converted, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton) {
+        e->accept();
+        Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasText();
+}
+
+void TMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText())
+        return;
+    QTextCursor c = textCursor();
+    c.insertText(toPage(source->text()));
+    setTextCursor(c);
+    ensureCursorVisible();
+}
