@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QTextStream>
@@ -45,5 +47,31 @@ inline void row(const QString &what, double ours, double baseline, const QString
                 ratio <= goal ? "" : "  OVER");
     std::fflush(stdout);
 }
+
+// Answers every question of the window with a cancel, so nothing ever waits.
+class SilentDialogs : public Dialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget *, const QString &, const QString &,
+                                        const QStringList &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<FontChoice> chooseFont(QWidget *, const FontChoice &) override
+    {
+        return std::nullopt;
+    }
+    bool setUpPrinter(QWidget *, QPrinter *) override { return false; }
+    Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Cancel; }
+    void showError(QWidget *, const QString &text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    void showInformation(QWidget *, const QString &, const QString &) override {}
+};
 
 } // namespace Bench

@@ -27,12 +27,13 @@ QString textFromBytes(const QByteArray &bytes, const CodePage &page)
 
 QByteArray bytesFromText(const QString &text, const CodePage &page)
 {
-    const qsizetype breaks = text.count(QLatin1Char('\n'));
+    const qsizetype breaks
+        = text.count(QLatin1Char('\n')) + text.count(QChar(QChar::ParagraphSeparator));
     QByteArray bytes(text.size() + breaks, Qt::Uninitialized);
     char *out = bytes.data();
     qsizetype n = 0;
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('\n')) {
+        if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) {
             out[n++] = '\r';
             out[n++] = '\n';
         } else {

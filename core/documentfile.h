@@ -11,7 +11,8 @@ namespace DocumentFile {
 
 // CR LF, a lone CR and a lone LF each end a line; NUL bytes are kept (as U+2400).
 QString textFromBytes(const QByteArray &bytes, const CodePage &page);
-// Lines joined by CR LF; nothing is added after the last line.
+// Lines joined by CR LF; nothing is added after the last line. A paragraph separator
+// (U+2029) counts as a line break as well as '\n'.
 QByteArray bytesFromText(const QString &text, const CodePage &page);
 
 } // namespace DocumentFile

@@ -31,6 +31,11 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
 }
 
+QString TMemo::rawText() const
+{
+    return document()->toRawText();
+}
+
 QString TMemo::text() const
 {
     QString raw = document()->toRawText();

@@ -21,6 +21,8 @@ public:
     const CodePage &codePage() const { return *m_page; }
 
     QString text() const;
+    // The text with U+2029 between lines, as the widget holds it: one copy less than text().
+    QString rawText() const;
     // Replaces the whole text in one step; false when the control cannot hold it.
     bool setText(const QString &text);
     // The largest text setText accepts, in characters.

@@ -8,6 +8,7 @@ class TestDocumentFile : public QObject {
 private Q_SLOTS:
     void fileForm_data();
     void fileForm();
+    void paragraphSeparatorIsABreak();
     void everyByteButBreaksRoundTrips_data();
     void everyByteButBreaksRoundTrips();
 };
@@ -39,6 +40,13 @@ void TestDocumentFile::fileForm()
     const CodePage &page = CodePage::get(1252);
     QCOMPARE(DocumentFile::textFromBytes(file, page), text);
     QCOMPARE(DocumentFile::bytesFromText(text, page), saved);
+}
+
+void TestDocumentFile::paragraphSeparatorIsABreak()
+{
+    const QString widgetText = QString("a") + QChar(QChar::ParagraphSeparator) + "b\nc";
+    QCOMPARE(
+        DocumentFile::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
 }
 
 void TestDocumentFile::everyByteButBreaksRoundTrips_data()

@@ -1,0 +1,167 @@
+// Loading and saving a large document through the main window, each beside a baseline
+// measured in the same run: a bare QPlainTextEdit::setPlainText of the same decoded text
+// for loading, and a plain write + fsync + rename of the same bytes for saving. Each
+// measurement runs in a child process of its own so that peak memory can be compared.
+
+#include "benchutil.h"
+
+#include "codepage.h"
+#include "documentfile.h"
+#include "tform1.h"
+#include "tmemo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray configLikeText(qint64 bytes)
+{
+    static const char *const lines[] = {
+        "DEVICE=C:\\WINDOWS\\HIMEM.SYS /TESTMEM:OFF",
+        "DEVICEHIGH=C:\\WINDOWS\\EMM386.EXE NOEMS",
+        "[boot]",
+        "shell=progman.exe",
+        "SET PATH=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\DOS",
+        "LH C:\\MOUSE\\MOUSE.COM /Y",
+        "",
+        "load=run=",
+        "FILES=40",
+        "BUFFERS=20,0",
+    };
+    QRandomGenerator random(42);
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes) {
+        text.append(lines[random.bounded(int(std::size(lines)))]);
+        text.append("\r\n");
+    }
+    text.truncate(bytes);
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Child modes print "<milliseconds> <peak MiB>".
+int child(const QString &mode, const QString &path)
+{
+    const CodePage &page = CodePage::get(1252);
+    double ms = 0;
+    if (mode == "load-bare") {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QString text = DocumentFile::textFromBytes(f.readAll(), page);
+        QPlainTextEdit edit;
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.resize(402, 277);
+        edit.show();
+        QCoreApplication::processEvents();
+        ms = Bench::medianMs(1, [&] {
+            edit.setPlainText(text);
+            QCoreApplication::processEvents();
+        });
+    } else if (mode == "load") {
+        Bench::SilentDialogs dialogs;
+        TForm1 form(&dialogs, {}, page);
+        form.show();
+        QCoreApplication::processEvents();
+        ms = Bench::medianMs(1, [&] {
+            form.LoadDocument(path);
+            QCoreApplication::processEvents();
+        });
+    } else if (mode == "save") {
+        Bench::SilentDialogs dialogs;
+        TForm1 form(&dialogs, {path}, page);
+        ms = Bench::medianMs(1, [&] { form.Save1Click(nullptr); });
+    } else if (mode == "save-bare") {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const QByteArray target = QFile::encodeName(path);
+        const QByteArray temp = target + ".tmp";
+        ms = Bench::medianMs(1, [&] {
+            const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const char *p = bytes.constData();
+            qint64 left = bytes.size();
+            while (left > 0) {
+                const ssize_t n = ::write(fd, p, size_t(left));
+                if (n <= 0)
+                    break;
+                p += n;
+                left -= n;
+            }
+            ::fsync(fd);
+            ::close(fd);
+            ::rename(temp.constData(), target.constData());
+        });
+    } else {
+        return 2;
+    }
+    std::printf("%f %f\n", ms, Bench::peakRssMiB());
+    return 0;
+}
+
+struct Figure
+{
+    double ms = 0;
+    double mib = 0;
+};
+
+Figure runChild(const QString &mode, const QString &path, int runs)
+{
+    std::vector<Figure> figures;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {"--child", mode, path});
+        p.waitForFinished(-1);
+        const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
+        if (parts.size() == 2)
+            figures.push_back({parts[0].toDouble(), parts[1].toDouble()});
+    }
+    if (figures.empty())
+        return {};
+    std::sort(figures.begin(), figures.end(),
+              [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
+    Figure median = figures[figures.size() / 2];
+    for (const Figure &f : figures)
+        median.mib = std::max(median.mib, f.mib);
+    return median;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == "--child")
+        return child(args[2], args[3]);
+
+    QTemporaryDir dir;
+    for (qint64 mb : {10, 100}) {
+        const QString path = dir.filePath(QString("config-%1.txt").arg(mb));
+        writeFile(path, configLikeText(mb * 1000 * 1000));
+        const int runs = mb > 10 ? 1 : 3;
+        const Figure bare = runChild("load-bare", path, runs);
+        const Figure ours = runChild("load", path, runs);
+        Bench::row(QString("load %1 MB: time").arg(mb), ours.ms, bare.ms, "ms", 1.2);
+        Bench::row(QString("load %1 MB: peak memory").arg(mb), ours.mib, bare.mib, "MiB", 1.2);
+    }
+    const QString path = dir.filePath("config-100.txt");
+    const Figure bareSave = runChild("save-bare", path, 3);
+    const Figure save = runChild("save", path, 3);
+    Bench::row("save 100 MB", save.ms, bareSave.ms, "ms", 1.3);
+    return 0;
+}
