@@ -5,6 +5,8 @@
 #include "dospath.h"
 #include "fileio.h"
 #include "glyphs.h"
+#include "registryeditor.h"
+#include "startupfiles.h"
 #include "syscolors.h"
 #include "tdivider.h"
 #include "tmemo.h"
@@ -473,24 +475,50 @@ void TForm1::TransparentButton1Click(QObject *)
 
 // ---- Start-up-file shortcuts ----
 
+void TForm1::openStartupFile(const QString &path)
+{
+    if (!settleUnsavedChanges())
+        return;
+    LoadDocument(path);
+}
+
+void TForm1::openInWindowsDirectory(const QString &name)
+{
+    // Asked anew every time: the Windows directory is never kept.
+    const QString directory = DosPath::windowsDirectory();
+    if (directory.isEmpty()) {
+        // Without it there is no file to load; a path formed from nothing would name
+        // another file altogether.
+        m_dialogs->showError(this, QStringLiteral("Cannot open file %1").arg(name));
+        return;
+    }
+    openStartupFile(StartupFiles::inDirectory(directory, name));
+}
+
 void TForm1::autoexecClick(QObject *)
 {
+    openStartupFile(StartupFiles::AutoexecBat);
 }
 
 void TForm1::configClick(QObject *)
 {
+    openStartupFile(StartupFiles::ConfigSys);
 }
 
 void TForm1::systemClick(QObject *)
 {
+    openInWindowsDirectory(StartupFiles::SystemIni);
 }
 
 void TForm1::winClick(QObject *)
 {
+    openInWindowsDirectory(StartupFiles::WinIni);
 }
 
 void TForm1::TransparentButton7Click(QObject *)
 {
+    if (!RegistryEditor::launch())
+        m_dialogs->showError(this, QString::fromUtf8("Файл \"Regedit.exe\" не найден\""));
 }
 
 // ---- Printing, find and replace, About ----

@@ -113,6 +113,9 @@ private:
     bool writeDocument();
     // Asks about unsaved changes; true when the caller may go on.
     bool settleUnsavedChanges();
+    // The start-up-file shortcuts: the save question, then the file.
+    void openStartupFile(const QString &path);
+    void openInWindowsDirectory(const QString &name);
     void onCommitDataRequest(QSessionManager &manager);
 
     Dialogs *m_dialogs;
