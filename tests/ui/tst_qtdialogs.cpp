@@ -1,0 +1,145 @@
+#include "qtdialogs.h"
+#include "tfontdialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs action on the modal dialog as soon as it is up.
+void whenModalShown(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget *modal = nullptr;
+        for (int i = 0; i < 200 && !(modal = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
+        QVERIFY(modal);
+        modal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+        action(modal);
+        // A dialog the action failed to close would hang the test: close it, and fail.
+        QTimer::singleShot(2000, [] {
+            if (QWidget *still = QApplication::activeModalWidget()) {
+                still->close();
+                QFAIL("the dialog stayed open");
+            }
+        });
+    });
+}
+
+} // namespace
+
+class TestQtDialogs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveQuestionKeys_data();
+    void saveQuestionKeys();
+    void openDialogSettings();
+    void saveDialogSettings();
+    void fontDialogLimitsAndRoundTrip();
+};
+
+void TestQtDialogs::saveQuestionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Return is Yes") << int(Qt::Key_Return) << 0 << int(Dialogs::Answer::Yes);
+    QTest::newRow("Escape is Cancel") << int(Qt::Key_Escape) << 0 << int(Dialogs::Answer::Cancel);
+    QTest::newRow("Alt+N is No") << int(Qt::Key_N) << int(Qt::AltModifier)
+                                 << int(Dialogs::Answer::No);
+    QTest::newRow("Alt+Y is Yes") << int(Qt::Key_Y) << int(Qt::AltModifier)
+                                  << int(Dialogs::Answer::Yes);
+}
+
+void TestQtDialogs::saveQuestionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, answer);
+    QtDialogs dialogs;
+    QString text;
+    whenModalShown([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        text = box->text();
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QString::fromUtf8("Сохранить изменения в x?"))),
+        answer);
+    QCOMPARE(text, QString::fromUtf8("Сохранить изменения в x?"));
+}
+
+void TestQtDialogs::openDialogSettings()
+{
+    QtDialogs dialogs;
+    const QStringList filters = {"In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)",
+        "Pas,Asm,H (*.pas *.asm)", "All (*)"};
+    whenModalShown([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        // Only the labels show.
+        QCOMPARE(dialog->selectedNameFilter(), QString("In,iBat,Cfg.Inf,Sys"));
+        QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
+        dialog->reject();
+    });
+    QVERIFY(!dialogs.openFileName(nullptr, QString(), QString(), filters));
+}
+
+void TestQtDialogs::saveDialogSettings()
+{
+    QtDialogs dialogs;
+    whenModalShown([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->nameFilters().size() <= 1);
+        QVERIFY(dialog->defaultSuffix().isEmpty());
+        dialog->reject();
+    });
+    QVERIFY(!dialogs.saveFileName(nullptr, "Untitled", QString()));
+}
+
+void TestQtDialogs::fontDialogLimitsAndRoundTrip()
+{
+    TFontDialog dialog;
+    QCOMPARE(dialog.sizeList()->count(), 9);
+    QCOMPARE(dialog.sizeList()->item(0)->text(), QString("8"));
+    QCOMPARE(dialog.sizeList()->item(8)->text(), QString("16"));
+    QFont font("Liberation Sans");
+    font.setPointSizeF(8.25);
+    dialog.setChoice({font, QColor(0, 0, 0)});
+    // Unchanged, the dialog gives back the font it was given.
+    QCOMPARE(dialog.choice().font.pointSizeF(), 8.25);
+    dialog.sizeList()->setCurrentRow(4);
+    dialog.styleList()->setCurrentRow(2);
+    dialog.underlineBox()->setChecked(true);
+    dialog.colorBox()->setCurrentIndex(dialog.colorBox()->findText("Maroon"));
+    const FontChoice chosen = dialog.choice();
+    QCOMPARE(chosen.font.pointSize(), 12);
+    QVERIFY(chosen.font.bold());
+    QVERIFY(!chosen.font.italic());
+    QVERIFY(chosen.font.underline());
+    QCOMPARE(chosen.color, QColor(128, 0, 0));
+    // A size outside 8 to 16 is shown as the nearest one offered.
+    font.setPointSize(30);
+    dialog.setChoice({font, QColor(0, 0, 255)});
+    QCOMPARE(dialog.choice().font.pointSize(), 16);
+    QCOMPARE(dialog.choice().color, QColor(0, 0, 255));
+}
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qtdialogs.moc"
