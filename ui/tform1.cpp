@@ -5,6 +5,7 @@
 #include "dospath.h"
 #include "fileio.h"
 #include "glyphs.h"
+#include "printjob.h"
 #include "registryeditor.h"
 #include "startupfiles.h"
 #include "syscolors.h"
@@ -525,6 +526,14 @@ void TForm1::TransparentButton7Click(QObject *)
 
 void TForm1::TransparentButton6Click(QObject *)
 {
+    printJob()->run(this, *m_dialogs, Memo1);
+}
+
+PrintJob *TForm1::printJob()
+{
+    if (!m_printJob)
+        m_printJob = new PrintJob(this);
+    return m_printJob;
 }
 
 void TForm1::btnFindClick(QObject *)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CodePage;
+class PrintJob;
 class TDivider;
 class TMemo;
 class TMPanel;
@@ -34,6 +35,8 @@ public:
     Dialogs *dialogs() const { return m_dialogs; }
     QWidget *clientArea() const { return m_client; }
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+    // The print command's printer and job, kept for the window's whole life.
+    PrintJob *printJob();
 
     // Controls, named as on the window.
     TPanelManager *PanelManager1 = nullptr;
@@ -129,4 +132,5 @@ private:
     bool m_hasFile = false;
     QString m_lastOpenName;
     FontChoice m_fontChoice;
+    PrintJob *m_printJob = nullptr;
 };
