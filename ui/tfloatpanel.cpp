@@ -7,10 +7,12 @@
 #include <QScreen>
 
 TFloatPanel::TFloatPanel(TMPanel *row, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_row(row)
 {
     setWindowTitle(QStringLiteral("Tools"));
+    // The editor keeps the keyboard while the user works with the floating buttons.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     const QSize size = row->contentSize();
     row->setParent(this);

@@ -34,6 +34,7 @@ public:
     void addRow(TMPanel *row);
     // Every row in stacking order, whatever its state.
     QList<TMPanel *> rows() const;
+    // A row the manager does not hold is not in the area either: it counts as floating.
     RowState rowState(TMPanel *row) const;
     // The tool window holding a floating row, or null.
     TFloatPanel *floatPanel(TMPanel *row) const;
