@@ -14,17 +14,36 @@ TMPanel::TMPanel(Bevel bevel, QWidget *parent)
     setPalette(p);
 }
 
+QSize TMPanel::contentSize() const
+{
+    const QRect r = childrenRect();
+    if (r.isNull())
+        return QSize(0, 0);
+    return QSize(r.right() + 1, r.bottom() + 1);
+}
+
+void TMPanel::setBevelShown(bool shown)
+{
+    if (m_bevelShown != shown) {
+        m_bevelShown = shown;
+        update();
+    }
+}
+
 void TMPanel::paintEvent(QPaintEvent *)
 {
-    // A raised outer bevel and a raised inner bevel without an outer one both come out
-    // as one light line at the top and left and one dark line at the bottom and right.
+    if (!m_bevelShown)
+        return;
+    // A raised outer bevel and a raised inner bevel without an outer one both come out as
+    // one light line at the top and left and one dark line at the bottom and right; the
+    // dark lines own the top-right and bottom-left corners.
     QPainter p(this);
     const int r = width() - 1;
     const int b = height() - 1;
     p.setPen(SysColors::clBtnHighlight);
-    p.drawLine(0, 0, r, 0);
-    p.drawLine(0, 0, 0, b);
+    p.drawLine(0, 0, r - 1, 0);
+    p.drawLine(0, 0, 0, b - 1);
     p.setPen(SysColors::clBtnShadow);
-    p.drawLine(1, b, r, b);
-    p.drawLine(r, 1, r, b);
+    p.drawLine(0, b, r, b);
+    p.drawLine(r, 0, r, b);
 }

@@ -1,0 +1,70 @@
+#include "e2e.h"
+
+#include <QApplication>
+#include <QTest>
+
+// Collapses the first tool row with a real click on its grip tab and shows it again.
+class TestToolRowsJourney : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void collapseAndRestoreTheFirstRow();
+
+private:
+    // True when every listed client point of the screen has the colour.
+    static bool clientHas(
+        const E2E::Bootpad &app, const QList<QPoint> &points, const QColor &color);
+};
+
+bool TestToolRowsJourney::clientHas(
+    const E2E::Bootpad &app, const QList<QPoint> &points, const QColor &color)
+{
+    const QImage screen = app.screenshot();
+    for (const QPoint &p : points) {
+        const QColor found = screen.pixelColor(app.client(p.x(), p.y()));
+        if (found != color) {
+            qInfo("client %d,%d is %s, not %s", p.x(), p.y(), qPrintable(found.name()),
+                qPrintable(color.name()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TestToolRowsJourney::collapseAndRestoreTheFirstRow()
+{
+    const QColor face(192, 192, 192);
+    const QColor desktop(0, 128, 128);
+    const QColor light(255, 255, 255);
+    E2E::Bootpad app;
+    QVERIFY2(app.waitForWindow(), "the main window did not appear");
+
+    // Both rows shown: the tool area's bottom line, in its own colour, lies just above the
+    // editor at y 51.
+    QTRY_VERIFY_WITH_TIMEOUT(clientHas(app, {{5, 50}, {200, 50}}, desktop), 5000);
+
+    // The first row's grip tab: x 0 to 9, y 0 to 24.
+    app.clickClient(5, 12);
+    // The tool area is 36 high now: a 15-pixel band of the window's colour lies between it
+    // and the editor, which has not moved.
+    QList<QPoint> band;
+    for (int y = 36; y <= 50; y += 7) {
+        for (int x : {0, 5, 100, 250, 412})
+            band.append({x, y});
+    }
+    band.append({200, 50});
+    QTRY_VERIFY_WITH_TIMEOUT(clientHas(app, band, face), 5000);
+    // The collapsed row's tab on the bottom strip, the area's colour beside it.
+    QVERIFY(clientHas(app, {{0, 26}}, light));
+    QVERIFY(clientHas(app, {{40, 30}, {5, 25}}, desktop));
+
+    // A click on the bottom tab shows the row again.
+    app.clickClient(12, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(clientHas(app, {{5, 50}, {200, 50}}, desktop), 5000);
+    // The second row's grip tab is back at y 25.
+    QVERIFY(clientHas(app, {{0, 37}}, light));
+    QVERIFY(app.isRunning());
+}
+
+BOOTPAD_E2E_MAIN(TestToolRowsJourney)
+#include "tst_toolrows.moc"
