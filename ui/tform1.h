@@ -8,6 +8,7 @@
 
 class CodePage;
 class TDivider;
+class TFindReplace;
 class TMemo;
 class TMPanel;
 class TPanelManager;
@@ -58,6 +59,7 @@ public:
     TTransparentButton *config = nullptr;
     TTransparentButton *system = nullptr;
     TTransparentButton *win = nullptr;
+    TFindReplace *FindReplace1 = nullptr;
 
 public Q_SLOTS:
     void FormCreate(QObject *Sender);
