@@ -10,7 +10,6 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" >/dev/null
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
 printf '%-52s %14s %14s %7s\n' "benchmark" "Bootpad" "baseline" "ratio"
 for b in "$BUILD_DIR"/bench/bench_*; do
-  case "$b" in *_autogen) continue ;; esac
   [ -f "$b" ] && [ -x "$b" ] || continue
   "$b" "$@"
 done

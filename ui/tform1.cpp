@@ -10,7 +10,10 @@
 #include "startupfiles.h"
 #include "syscolors.h"
 #include "tdivider.h"
+#include "tfinddialog.h"
+#include "tfindreplace.h"
 #include "tmemo.h"
+#include "tmemoeditcontrol.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
 #include "ttransparentbutton.h"
@@ -64,6 +67,12 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     buildToolArea();
     buildEditor();
     m_fontChoice = {Memo1->font(), Memo1->textColor()};
+
+    FindReplace1 = new TFindReplace(TFindDialog::factory(m_dialogs, this), this);
+    FindReplace1->setObjectName(QStringLiteral("FindReplace1"));
+    FindReplace1->setOptions({frDown, frShowHelp});
+    FindReplace1->setEditControl(new TMemoEditControl(Memo1));
+    FindReplace1->setKeepText(true);
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
@@ -538,14 +547,19 @@ PrintJob *TForm1::printJob()
 
 void TForm1::btnFindClick(QObject *)
 {
+    FindReplace1->setShowDialogs(true);
+    FindReplace1->Find();
 }
 
 void TForm1::btnReplaseClick(QObject *)
 {
+    FindReplace1->setShowDialogs(true);
+    FindReplace1->Replace();
 }
 
 void TForm1::N6Click(QObject *)
 {
+    FindReplace1->FindNext();
 }
 
 void TForm1::mu7Click(QObject *)

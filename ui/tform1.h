@@ -9,6 +9,7 @@
 class CodePage;
 class PrintJob;
 class TDivider;
+class TFindReplace;
 class TMemo;
 class TMPanel;
 class TPanelManager;
@@ -61,6 +62,7 @@ public:
     TTransparentButton *config = nullptr;
     TTransparentButton *system = nullptr;
     TTransparentButton *win = nullptr;
+    TFindReplace *FindReplace1 = nullptr;
 
 public Q_SLOTS:
     void FormCreate(QObject *Sender);

@@ -62,8 +62,9 @@ void ScriptedDialogs::showError(QWidget *, const QString &text)
     m_calls.append({Kind::Error, text, QString(), QString(), {}});
 }
 
-void ScriptedDialogs::showInformation(QWidget *, const QString &caption, const QString &text)
+void ScriptedDialogs::showInformation(QWidget *parent, const QString &caption, const QString &text)
 {
+    lastInformationParent = parent;
     m_calls.append(
         {Kind::Information, caption + QLatin1Char('|') + text, QString(), QString(), {}});
 }

@@ -44,6 +44,8 @@ public:
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
 
     FontChoice lastFontOffered;
+    // The window that owned the last information box (null: none).
+    QWidget *lastInformationParent = nullptr;
 
 private:
     QList<std::optional<QString>> m_open;

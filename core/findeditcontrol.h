@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class CodePage;
+class TFindReplace;
+
+// What the find-and-replace component needs of the edit control it works on. Offsets
+// are character offsets into text(), in the edit control's own units.
+class FindEditControl {
+public:
+    FindEditControl() = default;
+    FindEditControl(const FindEditControl &) = delete;
+    FindEditControl &operator=(const FindEditControl &) = delete;
+    // Sends the removal notice to every component that asked for it.
+    virtual ~FindEditControl();
+
+    virtual const CodePage &codePage() const = 0;
+    virtual QString text() const = 0;
+    virtual int selStart() const = 0;
+    virtual int selLength() const = 0;
+    // Setting the start collapses the selection there; setting the length extends it.
+    virtual void setSelStart(int start) = 0;
+    virtual void setSelLength(int length) = 0;
+    virtual QString selText() const = 0;
+    // Replaces the selection; the caret ends after the new text with nothing selected.
+    virtual void replaceSel(const QString &text) = 0;
+    // Replaces ranges (start, length; increasing, not overlapping) as one edit for Undo.
+    virtual void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) = 0;
+    virtual void setFocus() = 0;
+    // Scrolls the caret into view.
+    virtual void scrollCaret() = 0;
+
+    // Registers component for the notice sent when this control is destroyed.
+    void freeNotification(TFindReplace *component);
+    void removeFreeNotification(TFindReplace *component);
+
+private:
+    QList<TFindReplace *> m_notified;
+};

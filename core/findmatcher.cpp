@@ -1,0 +1,176 @@
+#include "findmatcher.h"
+
+#include "codepage.h"
+
+#include <algorithm>
+#include <numeric>
+
+FindMatcher::FindMatcher(
+    const QString &findText, bool wholeWord, bool matchCase, const CodePage &page)
+    : m_wholeWord(wholeWord)
+    , m_fold(0x10000)
+{
+    // One lookup per character instead of the code page's reverse mapping.
+    std::iota(m_fold.begin(), m_fold.end(), char16_t(0));
+    if (!matchCase) {
+        for (int b = 0; b < 256; ++b) {
+            const QChar ch = page.toUnicode(uchar(b));
+            m_fold[ch.unicode()] = page.toUpper(ch).unicode();
+        }
+    }
+    m_pattern.reserve(findText.size());
+    for (QChar ch : findText)
+        m_pattern.push_back(fold(ch));
+    m_reversed.assign(m_pattern.rbegin(), m_pattern.rend());
+    m_failure = failureTable(m_pattern);
+    m_reversedFailure = failureTable(m_reversed);
+    if (!m_pattern.empty()) {
+        m_firstChars = charactersFoldingTo(m_pattern.front(), page);
+        m_lastChars = charactersFoldingTo(m_pattern.back(), page);
+    }
+}
+
+std::vector<QChar> FindMatcher::charactersFoldingTo(char16_t folded, const CodePage &page) const
+{
+    // Characters outside the page fold to themselves.
+    std::vector<QChar> chars;
+    if (fold(QChar(folded)) == folded)
+        chars.push_back(QChar(folded));
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = page.toUnicode(uchar(b));
+        if (fold(ch) == folded && std::find(chars.begin(), chars.end(), ch) == chars.end())
+            chars.push_back(ch);
+    }
+    return chars;
+}
+
+std::vector<int> FindMatcher::failureTable(const std::u16string &pattern)
+{
+    std::vector<int> failure(pattern.size(), 0);
+    int k = 0;
+    for (size_t i = 1; i < pattern.size(); ++i) {
+        while (k > 0 && pattern[i] != pattern[size_t(k)])
+            k = failure[size_t(k) - 1];
+        if (pattern[i] == pattern[size_t(k)])
+            ++k;
+        failure[i] = k;
+    }
+    return failure;
+}
+
+qsizetype FindMatcher::nextCandidate(QStringView text, qsizetype i, bool forward) const
+{
+    const std::vector<QChar> &chars = forward ? m_firstChars : m_lastChars;
+    CandidateCache &cache = m_cache;
+    // What was found stays true while the same text is scanned on in the same direction,
+    // as the successive searches of Replace All do.
+    const bool valid = cache.text == text.data() && cache.size == text.size()
+        && cache.forward == forward && (forward ? i >= cache.lastQuery : i <= cache.lastQuery);
+    if (!valid) {
+        cache.text = text.data();
+        cache.size = text.size();
+        cache.forward = forward;
+        cache.at.assign(chars.size(), forward ? -1 : text.size());
+    }
+    cache.lastQuery = i;
+    qsizetype best = forward ? text.size() : -1;
+    for (size_t k = 0; k < chars.size(); ++k) {
+        qsizetype &at = cache.at[k];
+        if (forward && at < i) {
+            const qsizetype found = text.indexOf(chars[k], i);
+            at = found < 0 ? text.size() : found;
+        } else if (!forward && at > i) {
+            at = text.lastIndexOf(chars[k], i);
+        }
+        best = forward ? std::min(best, at) : std::max(best, at);
+    }
+    return best;
+}
+
+bool FindMatcher::isWordChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
+        || c == u'_';
+}
+
+bool FindMatcher::separatedBy(Edge edge) const
+{
+    return edge.kind == Edge::Kind::None || !isWordChar(edge.ch);
+}
+
+bool FindMatcher::separatedAt(QStringView text, qsizetype index) const
+{
+    return index < 0 || index >= text.size() || !isWordChar(text[index]);
+}
+
+qsizetype FindMatcher::forward(QStringView text, qsizetype from, Edge before) const
+{
+    const qsizetype m = length();
+    const qsizetype n = text.size();
+    if (m == 0 || from < 0 || from >= n)
+        return -1;
+    const QChar *data = text.data();
+    const char16_t *pattern = m_pattern.data();
+    const bool jump = m_firstChars.size() <= MaxJumpChars;
+    qsizetype j = 0;
+    for (qsizetype i = from; i < n; ++i) {
+        if (j == 0 && jump) {
+            i = nextCandidate(text, i, true);
+            if (i >= n)
+                break;
+        }
+        const char16_t c = fold(data[i]);
+        while (j > 0 && c != pattern[j])
+            j = m_failure[size_t(j) - 1];
+        if (c != pattern[j])
+            continue;
+        if (++j < m)
+            continue;
+        j = m_failure[size_t(j) - 1];
+        const qsizetype p = i - m + 1;
+        if (!m_wholeWord)
+            return p;
+        const bool left = (p == from && before.kind != Edge::Kind::Text) ? separatedBy(before)
+                                                                         : separatedAt(text, p - 1);
+        if (left && separatedAt(text, p + m))
+            return p;
+    }
+    return -1;
+}
+
+qsizetype FindMatcher::backward(QStringView text, qsizetype maxEnd, Edge after) const
+{
+    const qsizetype m = length();
+    maxEnd = std::min(maxEnd, text.size());
+    if (m == 0 || maxEnd < m)
+        return -1;
+    const QChar *data = text.data();
+    const char16_t *pattern = m_reversed.data();
+    const bool jump = m_lastChars.size() <= MaxJumpChars;
+    qsizetype j = 0;
+    for (qsizetype i = maxEnd - 1; i >= 0; --i) {
+        if (j == 0 && jump) {
+            i = nextCandidate(text, i, false);
+            if (i < 0)
+                break;
+        }
+        const char16_t c = fold(data[i]);
+        while (j > 0 && c != pattern[j])
+            j = m_reversedFailure[size_t(j) - 1];
+        if (c != pattern[j])
+            continue;
+        if (++j < m)
+            continue;
+        j = m_reversedFailure[size_t(j) - 1];
+        if (!m_wholeWord)
+            return i;
+        const qsizetype end = i + m;
+        const bool right = (end == maxEnd && after.kind != Edge::Kind::Text)
+            ? separatedBy(after)
+            : separatedAt(text, end);
+        if (right && separatedAt(text, i - 1))
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,426 @@
+#include "tfindreplace.h"
+
+#include "codepage.h"
+#include "findeditcontrol.h"
+#include "findmatcher.h"
+
+#include <algorithm>
+
+TFindReplace::TFindReplace(DialogFactory factory, QObject *owner)
+    : QObject(owner)
+    , m_factory(std::move(factory))
+{
+}
+
+TFindReplace::~TFindReplace()
+{
+    if (m_editControl)
+        m_editControl->removeFreeNotification(this);
+    // Closing a dialog that is open now must not reach back into this component.
+    for (FindDialogControl *dialog : {m_findDialog.get(), m_replaceDialog.get()}) {
+        if (dialog)
+            dialog->OnFind = dialog->OnReplace = dialog->OnShow = dialog->OnClose = nullptr;
+    }
+    m_replaceDialog.reset();
+    m_findDialog.reset();
+}
+
+// ---- Properties ----
+
+TFindOptions TFindReplace::Options() const
+{
+    return m_findDialog ? m_findDialog->options() : m_options;
+}
+
+void TFindReplace::setOptions(TFindOptions options)
+{
+    m_options = options;
+    SyncDialogs();
+}
+
+void TFindReplace::setEditControl(FindEditControl *control)
+{
+    if (control == m_editControl)
+        return;
+    if (m_editControl)
+        m_editControl->removeFreeNotification(this);
+    m_editControl = control;
+    if (m_editControl)
+        m_editControl->freeNotification(this);
+}
+
+void TFindReplace::Notification(FindEditControl *removed)
+{
+    if (removed == m_editControl)
+        m_editControl = nullptr;
+}
+
+QString TFindReplace::FindText() const
+{
+    return (m_showDialogs && m_findDialog) ? m_findDialog->findText() : m_findText;
+}
+
+void TFindReplace::setFindText(const QString &text)
+{
+    m_findText = text;
+    if (m_findDialog && m_replaceDialog) {
+        m_findDialog->setFindText(text);
+        m_replaceDialog->setFindText(text);
+    }
+}
+
+QString TFindReplace::ReplaceText() const
+{
+    return (m_showDialogs && m_replaceDialog) ? m_replaceDialog->replaceText() : m_replaceText;
+}
+
+void TFindReplace::setReplaceText(const QString &text)
+{
+    m_replaceText = text;
+    if (m_replaceDialog)
+        m_replaceDialog->setReplaceText(text);
+}
+
+void TFindReplace::setShowDialogs(bool show)
+{
+    m_showDialogs = show;
+    if (show)
+        return;
+    CreateDialogs();
+    m_findDialog->requestClose();
+    m_replaceDialog->requestClose();
+}
+
+bool TFindReplace::Ctl3D() const
+{
+    return m_findDialog ? m_findDialog->ctl3D() : m_ctl3D;
+}
+
+void TFindReplace::setCtl3D(bool ctl3D)
+{
+    m_ctl3D = ctl3D;
+    SyncDialogs();
+}
+
+int TFindReplace::HelpContext() const
+{
+    return m_findDialog ? m_findDialog->helpContext() : m_helpContext;
+}
+
+void TFindReplace::setHelpContext(int context)
+{
+    m_helpContext = context;
+    SyncDialogs();
+}
+
+// ---- Public operations ----
+
+void TFindReplace::Find()
+{
+    if (!m_editControl)
+        return;
+    SyncDialogs();
+    if (m_showDialogs)
+        m_findDialog->execute();
+    else
+        DialogFind(m_findDialog.get());
+}
+
+void TFindReplace::FindNext()
+{
+    if (!m_editControl)
+        return;
+    SyncDialogs();
+    DialogFind(m_findDialog.get());
+}
+
+void TFindReplace::Replace()
+{
+    if (!m_editControl)
+        return;
+    SyncDialogs();
+    if (m_showDialogs)
+        m_replaceDialog->execute();
+    else
+        DialogReplace(m_replaceDialog.get());
+}
+
+// ---- Dialogs ----
+
+void TFindReplace::CreateDialogs()
+{
+    if (!m_findDialog) {
+        m_findDialog = m_factory(DialogKind::Find);
+        wire(m_findDialog.get());
+    }
+    if (!m_replaceDialog) {
+        m_replaceDialog = m_factory(DialogKind::Replace);
+        wire(m_replaceDialog.get());
+        m_replaceDialog->OnReplace = [this](FindDialogControl *D) { DialogReplace(D); };
+    }
+}
+
+void TFindReplace::wire(FindDialogControl *dialog)
+{
+    dialog->OnFind = [this](FindDialogControl *D) { DialogFind(D); };
+    dialog->OnShow = [this](FindDialogControl *D) { DialogShow(D); };
+    dialog->OnClose = [this](FindDialogControl *D) { DialogClose(D); };
+}
+
+QPoint TFindReplace::dialogPosition() const
+{
+    return m_findDialog ? m_findDialog->position() : m_position;
+}
+
+void TFindReplace::SyncDialogs()
+{
+    CreateDialogs();
+    // The Find dialog's settings are the component's; the Replace dialog mirrors them.
+    for (FindDialogControl *dialog : {m_findDialog.get(), m_replaceDialog.get()}) {
+        dialog->setPosition(dialogPosition());
+        dialog->setOptions(m_options);
+        dialog->setCtl3D(m_ctl3D);
+        dialog->setHelpContext(m_helpContext);
+        dialog->setFindText(FindText());
+    }
+    m_replaceDialog->setReplaceText(ReplaceText());
+}
+
+void TFindReplace::DialogShow(FindDialogControl *D)
+{
+    if (!m_editControl)
+        return;
+    SyncDialogs();
+    if (OnShow)
+        OnShow(D);
+}
+
+void TFindReplace::DialogClose(FindDialogControl *D)
+{
+    if (!m_editControl)
+        return;
+    SyncDialogs();
+    if (OnClose)
+        OnClose(D);
+}
+
+// ---- Searching ----
+
+TFindReplace::SearchHit TFindReplace::SearchForward(QStringView text, const QString &findText,
+    qsizetype start, bool wholeWord, bool matchCase, const CodePage &page)
+{
+    const FindMatcher matcher(findText, wholeWord, matchCase, page);
+    return {matcher.forward(text, start), matcher.length()};
+}
+
+TFindReplace::SearchHit TFindReplace::SearchBackward(QStringView text, const QString &findText,
+    qsizetype start, bool wholeWord, bool matchCase, const CodePage &page)
+{
+    const FindMatcher matcher(findText, wholeWord, matchCase, page);
+    if (start < 0 || start >= text.size())
+        return {-1, matcher.length()};
+    return {matcher.backward(text, text.size() - start), matcher.length()};
+}
+
+QString TFindReplace::requestFindText(FindDialogControl *D) const
+{
+    return m_showDialogs ? D->findText() : m_findText;
+}
+
+QString TFindReplace::requestReplaceText(FindDialogControl *D) const
+{
+    return m_showDialogs ? D->replaceText() : m_replaceText;
+}
+
+void TFindReplace::keepTexts(const QString &findText)
+{
+    if (!m_keepText)
+        return;
+    m_findText = findText;
+    if (m_replaceDialog)
+        m_replaceText = m_replaceDialog->replaceText();
+}
+
+void TFindReplace::DialogFind(FindDialogControl *D)
+{
+    findFor(D, std::nullopt);
+}
+
+void TFindReplace::findFor(
+    FindDialogControl *D, std::optional<int> backwardLimit, QString *textRead)
+{
+    if (!m_editControl)
+        return;
+    const QString findText = requestFindText(D);
+    keepTexts(findText);
+
+    const int s = m_editControl->selStart();
+    const int l = m_editControl->selLength();
+    // A search never starts at the caret itself, unless at the very beginning.
+    const int skip = (s == 0 && l == 0) ? 0 : 1;
+    const QString text = m_editControl->text();
+    if (textRead)
+        *textRead = text;
+    const TFindOptions options = D->options();
+    const FindMatcher matcher(findText, options.contains(frWholeWord),
+        options.contains(frMatchCase), m_editControl->codePage());
+    qsizetype hit;
+    if (options.contains(frDown)) {
+        hit = matcher.forward(text, qsizetype(s) + skip);
+    } else {
+        qsizetype maxEnd = qsizetype(s) - skip;
+        if (backwardLimit)
+            maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
+        hit = matcher.backward(text, maxEnd);
+    }
+    if (hit < 0) {
+        ReportNotFound(D);
+        return;
+    }
+    m_editControl->setFocus();
+    m_editControl->setSelStart(int(hit));
+    m_editControl->setSelLength(int(matcher.length()));
+    m_editControl->scrollCaret();
+    if (OnFind)
+        OnFind(D);
+}
+
+void TFindReplace::ReportNotFound(FindDialogControl *D)
+{
+    if (OnNotFound)
+        OnNotFound(D);
+    if (!m_editControl || !m_showDialogs)
+        return;
+    const QString caption
+        = D == m_replaceDialog.get() ? QStringLiteral("Replace") : QStringLiteral("Find");
+    D->showNotFound(
+        caption, QStringLiteral("Search string '") + D->findText() + QStringLiteral("' not found"));
+}
+
+// ---- Replacing ----
+
+bool TFindReplace::selectionMatches(FindDialogControl *D, const QString &selected) const
+{
+    const QString findText = requestFindText(D);
+    if (D->options().contains(frMatchCase))
+        return selected == findText;
+    return m_editControl->codePage().equalsIgnoreCase(selected, findText);
+}
+
+bool TFindReplace::ReplaceSelection(FindDialogControl *D)
+{
+    if (!selectionMatches(D, m_editControl->selText()))
+        return false;
+    m_editControl->replaceSel(requestReplaceText(D));
+    m_editControl->setFocus();
+    return true;
+}
+
+void TFindReplace::DialogReplace(FindDialogControl *D)
+{
+    if (!m_editControl)
+        return;
+    // Reading a large text is the slow part of a search: Replace All reuses this read.
+    std::optional<QString> textRead;
+    if (m_editControl->selLength() < 1)
+        findFor(D, std::nullopt, &textRead.emplace());
+    if (!m_editControl || m_editControl->selLength() < 1)
+        return;
+    if (!D->options().contains(frReplaceAll))
+        ReplaceSelection(D);
+    else if (OnFind)
+        replaceAllStepByStep(D);
+    else
+        replaceAllAtOnce(D, std::move(textRead));
+    if (OnReplace)
+        OnReplace(D);
+}
+
+// Replace All as a chain of searches and replacements, each one a request of its own,
+// so that an OnFind handler sees every hit as it happens.
+void TFindReplace::replaceAllStepByStep(FindDialogControl *D)
+{
+    const bool down = D->options().contains(frDown);
+    int insertedAt = m_editControl->selStart();
+    bool replaced = ReplaceSelection(D);
+    while (replaced && m_editControl) {
+        findFor(D, down ? std::nullopt : std::optional<int>(insertedAt));
+        if (!m_editControl)
+            return;
+        insertedAt = m_editControl->selStart();
+        replaced = ReplaceSelection(D);
+    }
+}
+
+// Replace All with the result and final selection of the step-by-step chain, but found
+// in one pass over the text and applied to the edit control as one edit.
+void TFindReplace::replaceAllAtOnce(FindDialogControl *D, std::optional<QString> textRead)
+{
+    const int s = m_editControl->selStart();
+    const int l = m_editControl->selLength();
+    if (!selectionMatches(D, m_editControl->selText()))
+        return;
+    const QString findText = requestFindText(D);
+    const QString firstReplacement = requestReplaceText(D);
+    // The first search after the first replacement keeps the texts, which can change
+    // the replacement used from then on.
+    keepTexts(findText);
+    const QString replacement = requestReplaceText(D);
+
+    const TFindOptions options = D->options();
+    // Nothing but the selection has changed since the search that read it.
+    const QString text = textRead ? std::move(*textRead) : m_editControl->text();
+    const FindMatcher matcher(findText, options.contains(frWholeWord),
+        options.contains(frMatchCase), m_editControl->codePage());
+    const qsizetype m = matcher.length();
+    QList<QPair<int, int>> ranges{{s, l}};
+    QStringList texts{firstReplacement};
+    qsizetype caret = 0;
+
+    if (options.contains(frDown)) {
+        // Every search starts after the text the previous replacement left, which is
+        // the original text from resumeAt on.
+        qsizetype resumeAt = qsizetype(s) + l;
+        caret = s + firstReplacement.size();
+        for (;;) {
+            const bool atStart = caret == 0;
+            const qsizetype hit = matcher.forward(text, resumeAt + (atStart ? 0 : 1),
+                atStart ? FindMatcher::Edge::none() : FindMatcher::Edge::text());
+            if (hit < 0)
+                break;
+            caret += (hit - resumeAt) + replacement.size();
+            resumeAt = hit + m;
+            ranges.append({int(hit), int(m)});
+            texts.append(replacement);
+        }
+    } else {
+        // Each search looks only at the untouched text before the last replacement.
+        qsizetype insertedAt = s;
+        const QString *inserted = &firstReplacement;
+        for (;;) {
+            const qsizetype afterInserted = insertedAt + inserted->size();
+            const qsizetype skip = afterInserted == 0 ? 0 : 1;
+            const qsizetype limit = std::min(afterInserted - skip, insertedAt);
+            const FindMatcher::Edge after = (limit == insertedAt && !inserted->isEmpty())
+                ? FindMatcher::Edge::character(inserted->at(0))
+                : FindMatcher::Edge::text();
+            const qsizetype hit = matcher.backward(text, limit, after);
+            if (hit < 0)
+                break;
+            insertedAt = hit;
+            inserted = &replacement;
+            ranges.append({int(hit), int(m)});
+            texts.append(replacement);
+        }
+        caret = insertedAt + inserted->size();
+        std::reverse(ranges.begin(), ranges.end());
+        std::reverse(texts.begin(), texts.end());
+    }
+
+    m_editControl->replaceRanges(ranges, texts);
+    m_editControl->setFocus();
+    m_editControl->setSelStart(int(caret));
+    m_editControl->setSelLength(0);
+    m_editControl->scrollCaret();
+    ReportNotFound(D);
+}

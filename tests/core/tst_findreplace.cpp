@@ -1,0 +1,801 @@
+#include "codepage.h"
+#include "findeditcontrol.h"
+#include "tfindreplace.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const CodePage &page1251()
+{
+    return CodePage::get(1251);
+}
+
+// An edit control holding a plain string.
+class FakeEdit : public FindEditControl {
+public:
+    QString value;
+    int start = 0;
+    int length = 0;
+    int edits = 0;
+
+    void load(const QString &text, int selStart, int selLength)
+    {
+        value = text;
+        start = selStart;
+        length = selLength;
+        edits = 0;
+    }
+
+    const CodePage &codePage() const override { return page1251(); }
+    QString text() const override { return value; }
+    int selStart() const override { return start; }
+    int selLength() const override { return length; }
+    void setSelStart(int s) override
+    {
+        start = std::clamp(s, 0, int(value.size()));
+        length = 0;
+    }
+    void setSelLength(int l) override { length = std::clamp(l, 0, int(value.size()) - start); }
+    QString selText() const override { return value.mid(start, length); }
+    void replaceSel(const QString &text) override
+    {
+        value.replace(start, length, text);
+        start += int(text.size());
+        length = 0;
+        ++edits;
+    }
+    void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) override
+    {
+        for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+            QVERIFY(i == 0 || ranges[i - 1].first + ranges[i - 1].second <= ranges[i].first);
+            value.replace(ranges[i].first, ranges[i].second, texts[i]);
+        }
+        ++edits;
+    }
+    void setFocus() override { }
+    void scrollCaret() override { }
+};
+
+struct Box {
+    QString caption;
+    QString text;
+    bool owned;
+};
+
+// A dialog whose window is a flag; press() acts as the user pressing a button with the
+// window showing the given choices.
+class FakeDialog : public FindDialogControl {
+public:
+    explicit FakeDialog(QList<Box> *boxes)
+        : m_boxes(boxes)
+    {
+    }
+
+    QString find;
+    QString replace;
+    TFindOptions opts{frDown};
+    QPoint pos{-1, -1};
+    bool threeD = true;
+    int help = 0;
+    bool open = false;
+
+    QString findText() const override { return find; }
+    void setFindText(const QString &text) override { find = text; }
+    QString replaceText() const override { return replace; }
+    void setReplaceText(const QString &text) override { replace = text; }
+    TFindOptions options() const override { return opts; }
+    void setOptions(TFindOptions options) override { opts = options; }
+    QPoint position() const override { return pos; }
+    void setPosition(const QPoint &position) override { pos = position; }
+    bool ctl3D() const override { return threeD; }
+    void setCtl3D(bool value) override { threeD = value; }
+    int helpContext() const override { return help; }
+    void setHelpContext(int value) override { help = value; }
+    bool isOpen() const override { return open; }
+    void execute() override
+    {
+        if (open)
+            return;
+        if (OnShow)
+            OnShow(this);
+        open = true;
+    }
+    void requestClose() override
+    {
+        if (!open)
+            return;
+        open = false;
+        if (OnClose)
+            OnClose(this);
+    }
+    void showNotFound(const QString &caption, const QString &text) override
+    {
+        m_boxes->append({caption, text, open});
+    }
+
+    void press(TFindOption button, TFindOptions choices)
+    {
+        opts = choices.include(button);
+        const Event &event = button == frFindNext ? OnFind : OnReplace;
+        if (event)
+            event(this);
+    }
+
+private:
+    QList<Box> *m_boxes;
+};
+
+// A component set up as the main window sets up its own, working on a fake editor.
+struct Rig {
+    FakeEdit edit;
+    QList<Box> boxes;
+    FakeDialog *find = nullptr;
+    FakeDialog *replace = nullptr;
+    int found = 0;
+    int replaced = 0;
+    int notFound = 0;
+    TFindReplace component{[this](TFindReplace::DialogKind kind) {
+        auto dialog = std::make_unique<FakeDialog>(&boxes);
+        (kind == TFindReplace::DialogKind::Find ? find : replace) = dialog.get();
+        return dialog;
+    }};
+
+    explicit Rig(bool mainWindowSettings = true)
+    {
+        component.OnReplace = [this](FindDialogControl *) { ++replaced; };
+        component.OnNotFound = [this](FindDialogControl *) { ++notFound; };
+        if (!mainWindowSettings)
+            return;
+        component.setOptions({frDown, frShowHelp});
+        component.setEditControl(&edit);
+        component.setKeepText(true);
+    }
+    void countFinds()
+    {
+        component.OnFind = [this](FindDialogControl *) { ++found; };
+    }
+};
+
+TFindOptions parseOptions(const QString &words)
+{
+    TFindOptions options;
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("down"))
+            options.include(frDown);
+        else if (word == QLatin1String("case"))
+            options.include(frMatchCase);
+        else if (word == QLatin1String("word"))
+            options.include(frWholeWord);
+        else
+            qFatal("unknown option %s", qPrintable(word));
+    }
+    return options;
+}
+
+// ---- The literal Replace All, written out plainly, as the reference ----
+
+bool isWord(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+}
+
+bool sameText(const QString &a, const QString &b, bool matchCase)
+{
+    return matchCase ? a == b : page1251().toUpper(a) == page1251().toUpper(b);
+}
+
+qsizetype plainForward(
+    const QString &text, const QString &find, qsizetype from, bool word, bool matchCase)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = find.size();
+    if (m == 0)
+        return -1;
+    for (qsizetype p = from; p + m <= n; ++p) {
+        if (!sameText(text.mid(p, m), find, matchCase))
+            continue;
+        if (word && ((p > 0 && isWord(text[p - 1])) || (p + m < n && isWord(text[p + m]))))
+            continue;
+        return p;
+    }
+    return -1;
+}
+
+QString reversed(const QString &s)
+{
+    QString r = s;
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+qsizetype plainBackward(
+    const QString &text, const QString &find, qsizetype from, bool word, bool matchCase)
+{
+    const qsizetype r = plainForward(reversed(text), reversed(find), from, word, matchCase);
+    return r < 0 ? -1 : text.size() - r - find.size();
+}
+
+struct Outcome {
+    QString text;
+    int selStart;
+    int selLength;
+    int reports;
+};
+
+// Replace All as a chain of searches and replacements; a backward search never looks
+// at or past the start of the last replacement.
+Outcome literalReplaceAll(
+    QString text, int s, int l, const QString &find, const QString &with, TFindOptions options)
+{
+    const bool down = options.contains(frDown);
+    const bool word = options.contains(frWholeWord);
+    const bool matchCase = options.contains(frMatchCase);
+    int reports = 0;
+    auto search = [&](std::optional<int> limit) {
+        const qsizetype n = text.size();
+        const int skip = (s == 0 && l == 0) ? 0 : 1;
+        qsizetype p;
+        if (down) {
+            p = plainForward(text, find, s + skip, word, matchCase);
+        } else {
+            qsizetype a = n - s + skip;
+            if (limit)
+                a = std::max<qsizetype>(a, n - *limit);
+            p = plainBackward(text, find, a, word, matchCase);
+        }
+        if (p < 0) {
+            ++reports;
+        } else {
+            s = int(p);
+            l = int(find.size());
+        }
+    };
+    auto replaceSelection = [&] {
+        if (!sameText(text.mid(s, l), find, matchCase) || l != find.size())
+            return false;
+        text.replace(s, l, with);
+        s += int(with.size());
+        l = 0;
+        return true;
+    };
+    if (l < 1)
+        search(std::nullopt);
+    if (l >= 1) {
+        int insertedAt = s;
+        bool replaced = replaceSelection();
+        while (replaced) {
+            search(down ? std::nullopt : std::optional<int>(insertedAt));
+            insertedAt = s;
+            replaced = replaceSelection();
+        }
+    }
+    return {text, s, l, reports};
+}
+
+} // namespace
+
+using Check = std::function<void(Rig &)>;
+Q_DECLARE_METATYPE(Check)
+
+class TestFindReplace : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findNext_data();
+    void findNext();
+    void overlappingHitsOneAfterAnother();
+    void replace_data();
+    void replace();
+    void replaceAllMatchesTheStepByStepChain();
+    void notFoundBox_data();
+    void notFoundBox();
+    void withoutDialogs();
+    void keepText_data();
+    void keepText();
+    void syncResetsTheDialogs();
+    void defaults();
+    void properties_data();
+    void properties();
+    void removedEditControlStopsEverything();
+};
+
+void TestFindReplace::findNext_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("hit"); // -1: not found
+
+    const QString cyr = QString::fromUtf8("я");
+    QTest::newRow("caret at 0 finds at 0") << "abc"
+                                           << "a" << 0 << 0 << "down" << 0;
+    QTest::newRow("caret at k skips k") << "xab ab"
+                                        << "ab" << 1 << 0 << "down" << 4;
+    QTest::newRow("caret before k reaches k") << "xab ab"
+                                              << "ab" << 0 << 0 << "down" << 1;
+    QTest::newRow("caret at the end forward") << "abc"
+                                              << "c" << 3 << 0 << "down" << -1;
+    QTest::newRow("line break is one char") << "a\nb"
+                                            << "b" << 0 << 0 << "down" << 2;
+    QTest::newRow("empty find text") << "abc"
+                                     << "" << 0 << 0 << "down" << -1;
+    QTest::newRow("backward from the end skips the last") << "abcabc"
+                                                          << "abc" << 6 << 0 << "" << 0;
+    QTest::newRow("backward after a hit, adjacent") << "abcabc"
+                                                    << "abc" << 3 << 3 << "" << -1;
+    QTest::newRow("backward after a hit, apart") << "abc abc"
+                                                 << "abc" << 4 << 3 << "" << 0;
+    QTest::newRow("backward at 0") << "abc"
+                                   << "a" << 0 << 0 << "" << -1;
+    QTest::newRow("backward at 0 selected") << "abc"
+                                            << "a" << 0 << 1 << "" << -1;
+    QTest::newRow("match case") << "DEVICE=A\nDevice=B"
+                                << "Device" << 0 << 0 << "down case" << 9;
+    QTest::newRow("ignoring case") << "DEVICE=A\nDevice=B"
+                                   << "Device" << 0 << 0 << "down" << 0;
+    QTest::newRow("ignoring case, national")
+        << QString::fromUtf8("x привет") << QString::fromUtf8("ПРИВЕТ") << 0 << 0 << "down" << 2;
+    QTest::newRow("match case backward") << "Device DEVICE"
+                                         << "Device" << 13 << 0 << "case" << 0;
+    QTest::newRow("word: alone") << "HIMEM"
+                                 << "HIMEM" << 0 << 0 << "down word" << 0;
+    QTest::newRow("word: HIMEM.SYS") << "HIMEM.SYS"
+                                     << "HIMEM" << 0 << 0 << "down word" << 0;
+    QTest::newRow("word: =HIMEM") << "=HIMEM"
+                                  << "HIMEM" << 0 << 0 << "down word" << 1;
+    QTest::newRow("word: HIMEMX") << "HIMEMX"
+                                  << "HIMEM" << 0 << 0 << "down word" << -1;
+    QTest::newRow("word: XHIMEM") << "XHIMEM"
+                                  << "HIMEM" << 0 << 0 << "down word" << -1;
+    QTest::newRow("word: _HIMEM") << "_HIMEM"
+                                  << "HIMEM" << 0 << 0 << "down word" << -1;
+    QTest::newRow("word: Cyrillic neighbours")
+        << cyr + "HIMEM" + cyr << "HIMEM" << 0 << 0 << "down word" << 1;
+    QTest::newRow("word: goes on past a rejected one") << "XHIMEM HIMEM"
+                                                       << "himem" << 0 << 0 << "down word" << 7;
+    QTest::newRow("word backward: goes on past a rejected one")
+        << "HIMEM HIMEMX"
+        << "HIMEM" << 12 << 0 << "word" << 0;
+    QTest::newRow("case: goes on past a rejected one, backward") << "ab xab Ab"
+                                                                 << "ab" << 9 << 0 << "case" << 4;
+}
+
+void TestFindReplace::findNext()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, options);
+    QFETCH(int, hit);
+
+    Rig rig;
+    rig.countFinds();
+    rig.edit.load(text, selStart, selLength);
+    rig.find->find = find;
+    rig.find->press(frFindNext, parseOptions(options));
+
+    if (hit < 0) {
+        QCOMPARE(rig.edit.start, selStart);
+        QCOMPARE(rig.edit.length, selLength);
+        QCOMPARE(rig.found, 0);
+        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.notFound, 1);
+    } else {
+        QCOMPARE(rig.edit.start, hit);
+        QCOMPARE(rig.edit.length, find.size());
+        QCOMPARE(rig.found, 1);
+        QVERIFY(rig.boxes.isEmpty());
+    }
+    QCOMPARE(rig.edit.value, text);
+}
+
+void TestFindReplace::overlappingHitsOneAfterAnother()
+{
+    Rig rig;
+    rig.edit.load("aaa", 0, 0);
+    rig.find->find = "aa";
+    QList<int> hits;
+    for (int i = 0; i < 3; ++i) {
+        rig.find->press(frFindNext, {frDown});
+        hits << (rig.boxes.isEmpty() ? rig.edit.start : -1);
+    }
+    QCOMPARE(hits, QList<int>({0, 1, -1}));
+}
+
+void TestFindReplace::replace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("caret"); // nothing selected afterwards, unless unchanged
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("onReplace");
+
+    QTest::newRow("nothing selected: found and replaced at once")
+        << "a device, a device" << 0 << 0 << "device"
+        << "disk"
+        << "down" << false << "a disk, a device" << 6 << 0 << true;
+    QTest::newRow("again: the following one")
+        << "a disk, a device" << 6 << 0 << "device"
+        << "disk"
+        << "down" << false << "a disk, a disk" << 14 << 0 << true;
+    QTest::newRow("selection differs in case, ignoring case")
+        << "device=x" << 0 << 6 << "DEVICE"
+        << "DEV"
+        << "down" << false << "DEV=x" << 3 << 0 << true;
+    QTest::newRow("selection differs in case, match case: left alone")
+        << "device=x" << 0 << 6 << "DEVICE"
+        << "DEV"
+        << "down case" << false << "device=x" << 0 << 0 << true;
+    QTest::newRow("no whole-word test on the selection")
+        << "devices" << 0 << 6 << "device"
+        << "disk"
+        << "down word" << false << "disks" << 4 << 0 << true;
+    QTest::newRow("nothing found: no OnReplace") << "xyz" << 0 << 0 << "a"
+                                                 << "b"
+                                                 << "down" << false << "xyz" << 0 << 1 << false;
+    QTest::newRow("all: aaaa") << "aaaa" << 0 << 0 << "a"
+                               << "b"
+                               << "down" << true << "baba" << 3 << 1 << true;
+    QTest::newRow("all: a b a b") << "a b a b" << 0 << 0 << "a"
+                                  << "c"
+                                  << "down" << true << "c b c b" << 5 << 1 << true;
+    QTest::newRow("all: selection differs, no search") << "abc" << 0 << 1 << "b"
+                                                       << "x"
+                                                       << "down" << true << "abc" << 0 << 0 << true;
+    QTest::newRow("all: nothing found") << "xyz" << 0 << 0 << "a"
+                                        << "b"
+                                        << "down" << true << "xyz" << 0 << 1 << false;
+    QTest::newRow("all: removing, caret stays at 0") << "aXaXa" << 0 << 0 << "a"
+                                                     << ""
+                                                     << "down" << true << "XX" << 2 << 1 << true;
+    QTest::newRow("all: removing whole words at 0")
+        << "a a ab" << 0 << 0 << "a"
+        << ""
+        << "down word" << true << "  ab" << 1 << 1 << true;
+    QTest::newRow("all: whole word") << "a ab a" << 0 << 0 << "a"
+                                     << "c"
+                                     << "down word" << true << "c ab c" << 6 << 1 << true;
+    QTest::newRow("all: match case") << "aAa" << 0 << 0 << "a"
+                                     << "b"
+                                     << "down case" << true << "bAb" << 3 << 1 << true;
+    QTest::newRow("all backward") << "x a x a" << 6 << 1 << "a"
+                                  << "b"
+                                  << "" << true << "x b x b" << 3 << 1 << true;
+    QTest::newRow("all backward, replacement holds the find text")
+        << "a a a" << 5 << 0 << "a"
+        << "aa"
+        << "" << true << "aa aa a" << 2 << 1 << true;
+    QTest::newRow("all backward, replacement is the find text twice, adjacent")
+        << "aaaa" << 3 << 1 << "a"
+        << "aa"
+        << "" << true << "aaaaaaaa" << 2 << 1 << true;
+    QTest::newRow("all backward, whole word sees the replacement")
+        << "aa" << 1 << 1 << "a"
+        << "-"
+        << "word" << true << "--" << 1 << 1 << true;
+    QTest::newRow("all backward, whole word rejects next to the replacement")
+        << "aa" << 1 << 1 << "a"
+        << "_"
+        << "word" << true << "a_" << 2 << 1 << true;
+}
+
+void TestFindReplace::replace()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, find);
+    QFETCH(QString, with);
+    QFETCH(QString, options);
+    QFETCH(bool, all);
+    QFETCH(QString, result);
+    QFETCH(int, caret);
+    QFETCH(int, reports);
+    QFETCH(bool, onReplace);
+
+    // Replace All runs step by step when OnFind has to see every hit, otherwise at once.
+    for (bool stepByStep : {false, true}) {
+        Rig rig;
+        if (stepByStep)
+            rig.countFinds();
+        rig.edit.load(text, selStart, selLength);
+        rig.replace->find = find;
+        rig.replace->replace = with;
+        rig.replace->press(all ? frReplaceAll : frReplace, parseOptions(options));
+
+        QCOMPARE(rig.edit.value, result);
+        if (result == text) {
+            QVERIFY(rig.edit.start == selStart || rig.edit.start == caret);
+        } else {
+            QCOMPARE(rig.edit.start, caret);
+            QCOMPARE(rig.edit.length, 0);
+        }
+        QCOMPARE(rig.boxes.size(), reports);
+        QCOMPARE(rig.notFound, reports);
+        for (const Box &box : rig.boxes) {
+            QCOMPARE(box.caption, "Replace");
+            QCOMPARE(box.text, "Search string '" + find + "' not found");
+        }
+        QCOMPARE(rig.replaced, onReplace ? 1 : 0);
+        if (all && !stepByStep)
+            QVERIFY(rig.edit.edits <= 1); // one edit for Undo
+    }
+}
+
+void TestFindReplace::replaceAllMatchesTheStepByStepChain()
+{
+    const QString alphabet = QString::fromUtf8("aAb _яЯ");
+    QRandomGenerator random(20240611);
+    auto randomText = [&](int minLength, int maxLength) {
+        QString s;
+        const int length = random.bounded(minLength, maxLength + 1);
+        for (int i = 0; i < length; ++i)
+            s += alphabet[random.bounded(int(alphabet.size()))];
+        return s;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString text = randomText(0, 12);
+        const QString find = randomText(1, 3);
+        const QString with = randomText(0, 3);
+        const int s = random.bounded(int(text.size()) + 1);
+        const int l = random.bounded(2) ? 0 : random.bounded(int(text.size()) - s + 1);
+        TFindOptions options{frReplaceAll};
+        options.set(frDown, random.bounded(2)).set(frMatchCase, random.bounded(4) == 0);
+        options.set(frWholeWord, random.bounded(3) == 0);
+        const Outcome expected = literalReplaceAll(text, s, l, find, with, options);
+
+        for (bool stepByStep : {false, true}) {
+            Rig rig;
+            if (stepByStep)
+                rig.countFinds();
+            rig.edit.load(text, s, l);
+            rig.replace->find = find;
+            rig.replace->replace = with;
+            rig.replace->press(frReplaceAll, options);
+            const QString what = QStringLiteral("'%1' (%2,%3) '%4'->'%5' opts %6 %7")
+                                     .arg(text)
+                                     .arg(s)
+                                     .arg(l)
+                                     .arg(find, with)
+                                     .arg(options.bits())
+                                     .arg(stepByStep ? "step by step" : "at once");
+            if (rig.edit.value != expected.text || rig.edit.start != expected.selStart
+                || rig.edit.length != expected.selLength || rig.boxes.size() != expected.reports)
+                QFAIL(qPrintable(
+                    what + " gave '" + rig.edit.value + "' instead of '" + expected.text + "'"));
+        }
+    }
+}
+
+void TestFindReplace::notFoundBox_data()
+{
+    QTest::addColumn<bool>("fromReplaceDialog");
+    QTest::addColumn<bool>("viaFindNext");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("Find dialog") << false << false << "Find" << true;
+    QTest::newRow("Replace dialog's Find Next") << true << false << "Replace" << true;
+    QTest::newRow("Find next before any search") << false << true << "Find" << false;
+}
+
+void TestFindReplace::notFoundBox()
+{
+    QFETCH(bool, fromReplaceDialog);
+    QFETCH(bool, viaFindNext);
+    QFETCH(QString, caption);
+    QFETCH(bool, owned);
+
+    Rig rig;
+    rig.edit.load("text", 0, 0);
+    if (viaFindNext) {
+        rig.component.FindNext();
+        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.boxes[0].text, "Search string '' not found");
+    } else {
+        FakeDialog *dialog = fromReplaceDialog ? rig.replace : rig.find;
+        dialog->execute();
+        dialog->find = "zz";
+        dialog->press(frFindNext, {frDown});
+        QCOMPARE(rig.boxes.size(), 1);
+        QCOMPARE(rig.boxes[0].text, "Search string 'zz' not found");
+    }
+    QCOMPARE(rig.boxes[0].caption, caption);
+    QCOMPARE(rig.boxes[0].owned, owned);
+}
+
+void TestFindReplace::withoutDialogs()
+{
+    Rig rig;
+    rig.component.setFindText("dos");
+    rig.component.setShowDialogs(false);
+    rig.edit.load("Dos=high", 0, 0);
+    rig.component.Find();
+    QVERIFY(!rig.find->open);
+    QCOMPARE(rig.edit.start, 0);
+    QCOMPARE(rig.edit.length, 3);
+
+    // Nothing more: OnNotFound, but no box.
+    rig.component.Find();
+    QCOMPARE(rig.notFound, 1);
+    QVERIFY(rig.boxes.isEmpty());
+
+    // Replace uses the stored texts and options.
+    rig.component.setReplaceText("DOS");
+    rig.edit.load("dos dos", 0, 0);
+    rig.component.setOptions({frDown, frReplaceAll});
+    rig.component.Replace();
+    QVERIFY(!rig.replace->open);
+    QCOMPARE(rig.edit.value, "DOS DOS");
+}
+
+void TestFindReplace::keepText_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("kept") << true;
+    QTest::newRow("not kept") << false;
+}
+
+void TestFindReplace::keepText()
+{
+    QFETCH(bool, keep);
+    Rig rig;
+    rig.component.setKeepText(keep);
+    rig.component.setFindText("old");
+    rig.component.setReplaceText("older");
+    rig.edit.load("a new text", 0, 0);
+    rig.replace->replace = "newer";
+    rig.find->find = "new";
+    rig.find->press(frFindNext, {frDown});
+
+    rig.component.setShowDialogs(false); // read the stored texts
+    QCOMPARE(rig.component.FindText(), keep ? "new" : "old");
+    QCOMPARE(rig.component.ReplaceText(), keep ? "newer" : "older");
+}
+
+void TestFindReplace::syncResetsTheDialogs()
+{
+    Rig rig;
+    rig.edit.load("one two", 0, 0);
+    rig.component.Find();
+    rig.find->find = "two";
+    rig.find->pos = QPoint(40, 50);
+    rig.find->press(frFindNext, {frMatchCase}); // the user chose Up and Match case
+
+    rig.component.Replace();
+    QVERIFY(rig.replace->open);
+    QCOMPARE(rig.replace->find, "two");
+    QCOMPARE(rig.replace->pos, QPoint(40, 50));
+    rig.replace->find = "typed only here";
+    rig.replace->opts = {frWholeWord};
+    rig.replace->requestClose();
+
+    const TFindOptions stored{frDown, frShowHelp};
+    QCOMPARE(rig.replace->find, "two");
+    QCOMPARE(rig.replace->opts, stored);
+    QCOMPARE(rig.find->opts, stored);
+    QCOMPARE(rig.component.Options(), stored);
+
+    // Find next searches for the Find dialog's text with the stored options.
+    rig.edit.load("two one two", 0, 0);
+    rig.component.FindNext();
+    QCOMPARE(rig.edit.start, 0);
+    rig.component.FindNext();
+    QCOMPARE(rig.edit.start, 8);
+}
+
+void TestFindReplace::defaults()
+{
+    Rig rig(false);
+    TFindReplace &c = rig.component;
+    QCOMPARE(c.Options(), TFindOptions());
+    QVERIFY(!c.EditControl());
+    QCOMPARE(c.FindText(), QString());
+    QVERIFY(!c.KeepText());
+    QCOMPARE(c.ReplaceText(), QString());
+    QVERIFY(c.ShowDialogs());
+    QVERIFY(c.Ctl3D());
+    QCOMPARE(c.HelpContext(), 0);
+    QVERIFY(!c.FindDialog());
+    QVERIFY(!c.ReplaceDialog());
+
+    // Writing Options creates both dialogs, as new ones with the stored settings.
+    c.setOptions({frShowHelp});
+    QVERIFY(rig.find && rig.replace);
+    for (FakeDialog *dialog : {rig.find, rig.replace}) {
+        QCOMPARE(dialog->opts, TFindOptions({frShowHelp}));
+        QCOMPARE(dialog->pos, QPoint(-1, -1));
+    }
+}
+
+void TestFindReplace::properties_data()
+{
+    QTest::addColumn<Check>("write");
+    QTest::addColumn<Check>("check");
+
+    QTest::newRow("Ctl3D reaches both dialogs")
+        << Check([](Rig &r) { r.component.setCtl3D(false); }) << Check([](Rig &r) {
+               QVERIFY(!r.find->threeD && !r.replace->threeD && !r.component.Ctl3D());
+           });
+    QTest::newRow("HelpContext reaches both dialogs")
+        << Check([](Rig &r) { r.component.setHelpContext(7); }) << Check([](Rig &r) {
+               QCOMPARE(r.find->help, 7);
+               QCOMPARE(r.replace->help, 7);
+               r.find->help = 9;
+               QCOMPARE(r.component.HelpContext(), 9); // read from the Find dialog
+           });
+    QTest::newRow("FindText reaches both dialogs")
+        << Check([](Rig &r) { r.component.setFindText("abc"); }) << Check([](Rig &r) {
+               QCOMPARE(r.find->find, "abc");
+               QCOMPARE(r.replace->find, "abc");
+               r.find->find = "typed";
+               QCOMPARE(r.component.FindText(), "typed");
+           });
+    QTest::newRow("ReplaceText reaches the Replace dialog")
+        << Check([](Rig &r) { r.component.setReplaceText("xyz"); }) << Check([](Rig &r) {
+               QCOMPARE(r.replace->replace, "xyz");
+               r.replace->replace = "typed";
+               QCOMPARE(r.component.ReplaceText(), "typed");
+           });
+    QTest::newRow("Options are the Find dialog's current ones")
+        << Check([](Rig &r) { r.component.setOptions({frMatchCase}); }) << Check([](Rig &r) {
+               QCOMPARE(r.replace->opts, TFindOptions({frMatchCase}));
+               r.find->opts = {frWholeWord};
+               QCOMPARE(r.component.Options(), TFindOptions({frWholeWord}));
+           });
+    QTest::newRow("ShowDialogs false closes open dialogs") << Check([](Rig &r) {
+        r.component.Find();
+        r.component.Replace();
+        r.component.setShowDialogs(false);
+    }) << Check([](Rig &r) { QVERIFY(!r.find->open && !r.replace->open); });
+    QTest::newRow("KeepText is stored") << Check([](Rig &r) { r.component.setKeepText(false); })
+                                        << Check([](Rig &r) { QVERIFY(!r.component.KeepText()); });
+}
+
+void TestFindReplace::properties()
+{
+    QFETCH(Check, write);
+    QFETCH(Check, check);
+    Rig rig;
+    write(rig);
+    check(rig);
+}
+
+void TestFindReplace::removedEditControlStopsEverything()
+{
+    Rig rig;
+    auto edit = std::make_unique<FakeEdit>();
+    rig.component.setEditControl(edit.get());
+    QCOMPARE(rig.component.EditControl(), edit.get());
+    int shown = 0;
+    rig.component.OnShow = [&](FindDialogControl *) { ++shown; };
+    edit.reset();
+    QVERIFY(!rig.component.EditControl());
+
+    rig.component.Find();
+    rig.component.FindNext();
+    rig.find->open = false;
+    rig.find->execute(); // the dialog's own show: no event without an edit control
+    rig.find->press(frFindNext, {frDown});
+    QCOMPARE(shown, 0);
+    QVERIFY(rig.boxes.isEmpty());
+    QCOMPARE(rig.notFound, 0);
+}
+
+QTEST_GUILESS_MAIN(TestFindReplace)
+#include "tst_findreplace.moc"

@@ -1,0 +1,68 @@
+#include "tmemoeditcontrol.h"
+
+#include "tmemo.h"
+
+TMemoEditControl::TMemoEditControl(TMemo *memo)
+    : QObject(memo)
+    , m_memo(memo)
+{
+    setObjectName(QStringLiteral("Memo1EditControl"));
+}
+
+const CodePage &TMemoEditControl::codePage() const
+{
+    return m_memo->codePage();
+}
+
+QString TMemoEditControl::text() const
+{
+    return m_memo->text();
+}
+
+int TMemoEditControl::selStart() const
+{
+    return m_memo->selStart();
+}
+
+int TMemoEditControl::selLength() const
+{
+    return m_memo->selLength();
+}
+
+void TMemoEditControl::setSelStart(int start)
+{
+    m_memo->setSelStart(start);
+}
+
+void TMemoEditControl::setSelLength(int length)
+{
+    m_memo->setSelLength(length);
+}
+
+QString TMemoEditControl::selText() const
+{
+    return m_memo->selText();
+}
+
+void TMemoEditControl::replaceSel(const QString &text)
+{
+    m_memo->replaceSel(text);
+}
+
+void TMemoEditControl::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
+{
+    m_memo->replaceRanges(ranges, texts);
+}
+
+void TMemoEditControl::setFocus()
+{
+    // The editor shows its selection only while it has the focus, so its window must
+    // become the active one, as the focus moving to a control of another window does.
+    m_memo->activateWindow();
+    m_memo->setFocus(Qt::OtherFocusReason);
+}
+
+void TMemoEditControl::scrollCaret()
+{
+    m_memo->scrollCaret();
+}

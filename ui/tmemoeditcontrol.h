@@ -1,0 +1,31 @@
+#pragma once
+
+#include "findeditcontrol.h"
+
+#include <QObject>
+
+class TMemo;
+
+// Makes a TMemo the edit control of the find-and-replace component. It lives as a child
+// of the memo, so the memo's destruction sends the component its removal notice.
+class TMemoEditControl : public QObject, public FindEditControl {
+    Q_OBJECT
+
+public:
+    explicit TMemoEditControl(TMemo *memo);
+
+    const CodePage &codePage() const override;
+    QString text() const override;
+    int selStart() const override;
+    int selLength() const override;
+    void setSelStart(int start) override;
+    void setSelLength(int length) override;
+    QString selText() const override;
+    void replaceSel(const QString &text) override;
+    void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) override;
+    void setFocus() override;
+    void scrollCaret() override;
+
+private:
+    TMemo *m_memo;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tfinddialog.h"
+
+// The modeless Replace dialog, laid out like the platform's common Replace dialog. It has
+// no direction buttons: its requests carry the direction it was given.
+class TReplaceDialog : public TFindDialog {
+    Q_OBJECT
+
+public:
+    TReplaceDialog(Dialogs *dialogs, QWidget *owner);
+
+    QString replaceText() const override;
+    void setReplaceText(const QString &text) override;
+
+protected:
+    void loadWindow() override;
+    void keepWindowTexts() override;
+    void updateButtons() override;
+
+private:
+    QLineEdit *m_replaceEdit;
+    QPushButton *m_replace;
+    QPushButton *m_replaceAll;
+};
