@@ -420,6 +420,9 @@ void TestForm1::layout()
     QCOMPARE(form->btnOpen->geometry(), QRect(18, 2, 21, 21));
     QCOMPARE(form->win->geometry(), QRect(255, 4, 81, 17));
     QCOMPARE(form->btnOpen->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form->btnOpen->glyph().size(), QSize(18, 18));
+    QCOMPARE(form->TransparentButton7->glyph().size(), QSize(19, 19));
+    QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->btnOpen->toolTip(), QString::fromUtf8("Открыть \nфайл..."));
     // Dividers lie above the buttons they overlap.
     QCOMPARE(form->MPanel1->childAt(140, 10), static_cast<QWidget *>(form->Divider1));
