@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     TForm1 form1(&dialogs, args, CodePage::get(CodePage::userAnsiCodePage()));
     TAbout about(&form1);
     about.hide();
+    form1.setAbout(&about);
 
     form1.show();
     form1.activateWindow();

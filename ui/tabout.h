@@ -2,10 +2,27 @@
 
 #include <QDialog>
 
-// The About box: created hidden at start and shown on demand.
+class QLabel;
+class TTransparentButton;
+
+// The About box: lime text on black with one "ok" button that hides it. Created hidden at
+// start and shown modally on demand, always the same box at the place it was last.
+// Neither Return nor Escape closes it.
 class TAbout : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int ClientWidth = 132;
+    static constexpr int ClientHeight = 134;
+
     explicit TAbout(QWidget *parent = nullptr);
+
+    TTransparentButton *TransparentButton1 = nullptr;
+    QLabel *Label1 = nullptr;
+
+public Q_SLOTS:
+    void TransparentButton1Click(QObject *Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 };

@@ -9,6 +9,7 @@
 #include "registryeditor.h"
 #include "startupfiles.h"
 #include "syscolors.h"
+#include "tabout.h"
 #include "tdivider.h"
 #include "tfinddialog.h"
 #include "tfindreplace.h"
@@ -16,12 +17,14 @@
 #include "tmemoeditcontrol.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
+#include "tpgcaptionbar.h"
 #include "ttransparentbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSessionManager>
 
 namespace {
@@ -59,13 +62,18 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     p.setColor(QPalette::Window, SysColors::clBtnFace);
     setPalette(p);
 
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_client = new QWidget(this);
-    m_client->setGeometry(0, 0, ClientWidth, ClientHeight);
-    setFixedSize(ClientWidth, ClientHeight);
+    m_client->setGeometry(
+        BorderWidth, BorderWidth + TPGCaptionBar::BandHeight, ClientWidth, ClientHeight);
+    setFixedSize(
+        ClientWidth + 2 * BorderWidth, ClientHeight + TPGCaptionBar::BandHeight + 2 * BorderWidth);
     move(282, 145);
 
     buildToolArea();
     buildEditor();
+    buildMenus();
+    buildCaptionBar();
     m_fontChoice = {Memo1->font(), Memo1->textColor()};
 
     FindReplace1 = new TFindReplace(TFindDialog::factory(m_dialogs, this), this);
@@ -203,31 +211,6 @@ void TForm1::buildEditor()
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
     Memo1->setModified(false);
-    Memo1->setCommandKeys({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_S),
-        QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
-        QKeySequence(Qt::CTRL | Qt::Key_V)});
-    connect(Memo1, &TMemo::commandKey, this, [this](const QKeySequence &key) {
-        const QKeyCombination k = key[0];
-        switch (k.key()) {
-        case Qt::Key_Z:
-            N10Click(Memo1);
-            break;
-        case Qt::Key_S:
-            N11Click(Memo1);
-            break;
-        case Qt::Key_X:
-            CutClipClick(Memo1);
-            break;
-        case Qt::Key_C:
-            CopyClipClick(Memo1);
-            break;
-        case Qt::Key_V:
-            PasteClipClick(Memo1);
-            break;
-        default:
-            break;
-        }
-    });
     setFocusProxy(Memo1);
     Memo1->setFocus();
 }
@@ -406,6 +389,13 @@ void TForm1::closeEvent(QCloseEvent *e)
         QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void TForm1::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(SysColors::clBlack);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void TForm1::onCommitDataRequest(QSessionManager &manager)
 {
     if (!Memo1->modified())
@@ -564,4 +554,6 @@ void TForm1::N6Click(QObject *)
 
 void TForm1::mu7Click(QObject *)
 {
+    if (m_about)
+        m_about->exec();
 }

@@ -15,6 +15,13 @@ class TMPanel;
 class TPanelManager;
 class TTransparentButton;
 class QSessionManager;
+class TAbout;
+class TitaGlyphs;
+class TitaOfficePopupMenu;
+class TPGCaptionBar;
+class TPGCaptionBarGlyph;
+class TPGCaptionBarRollupButton;
+class TPGCaptionBarSystemButton;
 
 // The main window: the tool rows, the editor and every command the user can give.
 // Handlers take the control that raised the event, as the command table binds them.
@@ -24,6 +31,8 @@ class TForm1 : public QWidget {
 public:
     static constexpr int ClientWidth = 413;
     static constexpr int ClientHeight = 328;
+    // The window has no title bar of the platform's: a 1-pixel border and the caption band.
+    static constexpr int BorderWidth = 1;
 
     // dialogs answers every modal question; args are the command-line arguments after
     // the program's name. maxFileBytes limits the files that are loaded.
@@ -38,6 +47,8 @@ public:
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
     // The print command's printer and job, kept for the window's whole life.
     PrintJob *printJob();
+    // The About box the About command shows; the application creates it after the window.
+    void setAbout(TAbout *about) { m_about = about; }
 
     // Controls, named as on the window.
     TPanelManager *PanelManager1 = nullptr;
@@ -63,6 +74,13 @@ public:
     TTransparentButton *system = nullptr;
     TTransparentButton *win = nullptr;
     TFindReplace *FindReplace1 = nullptr;
+    TitaGlyphs *MenuGlyphs = nullptr;
+    TitaOfficePopupMenu *itaOfficePopupMenu1 = nullptr;
+    TitaOfficePopupMenu *itaOfficePopupMenu2 = nullptr;
+    TPGCaptionBar *PGCaptionBar1 = nullptr;
+    TPGCaptionBarSystemButton *PGCaptionBarSystemButton2 = nullptr;
+    TPGCaptionBarRollupButton *PGCaptionBarRollupButton1 = nullptr;
+    TPGCaptionBarGlyph *PGCaptionBarGlyph1 = nullptr;
 
 public Q_SLOTS:
     void FormCreate(QObject *Sender);
@@ -100,6 +118,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     void buildToolArea();
@@ -111,6 +130,12 @@ private:
     TTransparentButton *addCaptionButton(
         TMPanel *row, int x, const QString &caption, void (TForm1::*handler)(QObject *));
     TDivider *addDivider(TMPanel *row, int x);
+    // The pop-up menus, their shortcuts and the caption band (tform1menus.cpp).
+    void buildMenus();
+    void buildCaptionMenu();
+    void buildContextMenu();
+    void bindMenuShortcuts();
+    void buildCaptionBar();
 
     // Writes the document; false when nothing was written (failed, or Save As cancelled).
     bool saveDocument();
@@ -128,6 +153,7 @@ private:
     QStringList m_args;
     qint64 m_maxFileBytes;
     QWidget *m_client = nullptr;
+    TAbout *m_about = nullptr;
 
     // The document's path exactly as it was given, or "Untitled".
     QString FileName;

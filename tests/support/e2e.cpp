@@ -71,7 +71,8 @@ QString xdotool(const QStringList &args, bool *ok)
 
 QPoint Bootpad::clientOffset()
 {
-    return QPoint(0, 0);
+    // The window's 1-pixel border and the 20-pixel caption band.
+    return QPoint(1, 21);
 }
 
 Bootpad::Bootpad(const QStringList &args, const QProcessEnvironment &extra)

@@ -1,0 +1,33 @@
+#include "titaglyphs.h"
+
+#include <QBitmap>
+#include <QImage>
+
+TitaGlyphs::TitaGlyphs(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TitaGlyphs::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+}
+
+QSize TitaGlyphs::cellSize() const
+{
+    if (m_cols < 1 || m_rows < 1)
+        return {};
+    return {m_picture.width() / m_cols, m_picture.height() / m_rows};
+}
+
+QPixmap TitaGlyphs::cell(int n) const
+{
+    const QSize size = cellSize();
+    if (n < 0 || n >= cellCount() || size.isEmpty())
+        return {};
+    const QPoint topLeft((n % m_cols) * size.width(), (n / m_cols) * size.height());
+    QPixmap cell = m_picture.copy(QRect(topLeft, size));
+    const QColor background = cell.toImage().pixelColor(0, size.height() - 1);
+    cell.setMask(cell.createMaskFromColor(background, Qt::MaskInColor));
+    return cell;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+
+// A sheet of equally sized pictures, Cols across and Rows down. Cell n lies in column
+// n mod Cols and row n div Cols; its bottom-left pixel gives the colour left out when
+// the cell is drawn.
+class TitaGlyphs : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TitaGlyphs(QObject *parent = nullptr);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return m_picture; }
+    void setCols(int cols) { m_cols = cols; }
+    void setRows(int rows) { m_rows = rows; }
+    int cols() const { return m_cols; }
+    int rows() const { return m_rows; }
+
+    QSize cellSize() const;
+    int cellCount() const { return m_cols * m_rows; }
+    // The cell with its background masked out; a null pixmap for a cell beyond the sheet.
+    QPixmap cell(int n) const;
+
+private:
+    QPixmap m_picture;
+    int m_cols = 1;
+    int m_rows = 1;
+};
