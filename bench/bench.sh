@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 BUILD_DIR="$here/build-bench"
 cmake -S "$here" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF -DBOOTPAD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" >"$BUILD_DIR/build.log" 2>&1 || { cat "$BUILD_DIR/build.log"; exit 1; }
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
 printf '%-52s %14s %14s %7s\n' "benchmark" "Bootpad" "baseline" "ratio"
 for b in "$BUILD_DIR"/bench/bench_*; do

@@ -5,6 +5,7 @@
 #include "dospath.h"
 #include "fileio.h"
 #include "glyphs.h"
+#include "interfacefont.h"
 #include "printjob.h"
 #include "registryeditor.h"
 #include "startupfiles.h"
@@ -32,16 +33,6 @@ namespace {
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kStartupFallback = QStringLiteral("C:\\autoexec.bat");
 
-QFont windowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    // 11 pixels at 96 dpi.
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 } // namespace
 
 TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, qint64 maxFileBytes,
@@ -56,7 +47,7 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bootpad"));
     setWindowIcon(QIcon(Glyphs::load(QStringLiteral("icon"))));
-    setFont(windowFont());
+    setFont(InterfaceFont::make());
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, SysColors::clBtnFace);
@@ -124,9 +115,7 @@ TTransparentButton *TForm1::addCaptionButton(
 {
     auto *button = new TTransparentButton(row);
     button->setGeometry(x, 4, 81, 17);
-    QFont font = windowFont();
-    font.setBold(true);
-    button->setFont(font);
+    button->setFont(InterfaceFont::make(8.25, true));
     button->setFontColor(SysColors::clBlue);
     button->setCaption(caption);
     button->setHint(caption);

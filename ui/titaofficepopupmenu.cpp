@@ -1,4 +1,5 @@
 #include "titaofficepopupmenu.h"
+#include "edge.h"
 
 #include "interfacefont.h"
 #include "syscolors.h"
@@ -233,20 +234,8 @@ void TitaOfficePopupMenu::paintEvent(QPaintEvent *)
 void TitaOfficePopupMenu::drawFrame(QPainter &p) const
 {
     // A raised two-pixel edge; the third pixel is the menu's own colour.
-    const int r = width() - 1;
-    const int b = height() - 1;
-    p.setPen(SysColors::clBtnFace);
-    p.drawLine(0, 0, r - 1, 0);
-    p.drawLine(0, 0, 0, b - 1);
-    p.setPen(SysColors::clBlack);
-    p.drawLine(0, b, r, b);
-    p.drawLine(r, 0, r, b);
-    p.setPen(SysColors::clBtnHighlight);
-    p.drawLine(1, 1, r - 2, 1);
-    p.drawLine(1, 1, 1, b - 2);
-    p.setPen(SysColors::clBtnShadow);
-    p.drawLine(1, b - 1, r - 1, b - 1);
-    p.drawLine(r - 1, 1, r - 1, b - 1);
+    Edge::draw(p, rect(), SysColors::clBtnFace, SysColors::clBlack);
+    Edge::draw(p, rect().adjusted(1, 1, -1, -1), SysColors::clBtnHighlight, SysColors::clBtnShadow);
 }
 
 void TitaOfficePopupMenu::drawSeparator(QPainter &p, const QRect &r) const

@@ -1,4 +1,5 @@
 #include "tmpanel.h"
+#include "edge.h"
 
 #include "syscolors.h"
 
@@ -38,12 +39,5 @@ void TMPanel::paintEvent(QPaintEvent *)
     // one light line at the top and left and one dark line at the bottom and right; the
     // dark lines own the top-right and bottom-left corners.
     QPainter p(this);
-    const int r = width() - 1;
-    const int b = height() - 1;
-    p.setPen(SysColors::clBtnHighlight);
-    p.drawLine(0, 0, r - 1, 0);
-    p.drawLine(0, 0, 0, b - 1);
-    p.setPen(SysColors::clBtnShadow);
-    p.drawLine(0, b, r, b);
-    p.drawLine(r, 0, r, b);
+    Edge::draw(p, rect(), SysColors::clBtnHighlight, SysColors::clBtnShadow);
 }

@@ -1,4 +1,5 @@
 #include "tpanelmanager.h"
+#include "edge.h"
 
 #include "syscolors.h"
 #include "tfloatpanel.h"
@@ -218,12 +219,7 @@ TMPanel *TPanelManager::tabAt(const QPoint &pos) const
 void TPanelManager::drawTab(QPainter &p, const QRect &r, bool vertical, bool highlighted) const
 {
     p.fillRect(r, highlighted ? m_tabHighColor : SysColors::clBtnFace);
-    p.setPen(SysColors::clBtnHighlight);
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    p.setPen(SysColors::clBtnShadow);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    Edge::draw(p, r, SysColors::clBtnHighlight, SysColors::clBtnShadow);
     // Grip dots along the tab: each a dot of the tab colour with a light one below right.
     if (vertical) {
         for (int y = r.top() + 3; y + 1 <= r.bottom() - 2; y += 3) {

@@ -1,4 +1,5 @@
 #include "tpgcaptionbarbutton.h"
+#include "edge.h"
 
 #include "syscolors.h"
 
@@ -71,17 +72,9 @@ void TPGCaptionBarButton::drawFace(QPainter &p, bool sunken) const
 {
     const QColor topLeft = sunken ? SysColors::clBtnShadow : SysColors::clBtnHighlight;
     const QColor bottomRight = sunken ? SysColors::clBtnHighlight : SysColors::clBtnShadow;
-    const int r = width() - 1;
-    const int b = height() - 1;
     p.fillRect(rect(), SysColors::clBtnFace);
-    for (int i = 0; i < 2; ++i) {
-        p.setPen(topLeft);
-        p.drawLine(i, i, r - i - 1, i);
-        p.drawLine(i, i, i, b - i - 1);
-        p.setPen(bottomRight);
-        p.drawLine(i, b - i, r - i, b - i);
-        p.drawLine(r - i, i, r - i, b - i);
-    }
+    for (int i = 0; i < 2; ++i)
+        Edge::draw(p, rect().adjusted(i, i, -i, -i), topLeft, bottomRight);
     const int shift = sunken ? 1 : 0;
     drawGlyph(p,
         QPoint((width() - m_glyph.width()) / 2 + shift, (height() - m_glyph.height()) / 2 + shift));

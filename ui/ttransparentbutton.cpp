@@ -1,4 +1,5 @@
 #include "ttransparentbutton.h"
+#include "edge.h"
 
 #include "syscolors.h"
 
@@ -47,14 +48,7 @@ void TTransparentButton::setHint(const QString &hint)
 
 void TTransparentButton::drawFrame(QPainter &p, const QColor &topLeft, const QColor &bottomRight)
 {
-    const int r = width() - 1;
-    const int b = height() - 1;
-    p.setPen(topLeft);
-    p.drawLine(0, 0, r - 1, 0);
-    p.drawLine(0, 0, 0, b - 1);
-    p.setPen(bottomRight);
-    p.drawLine(0, b, r, b);
-    p.drawLine(r, 0, r, b);
+    Edge::draw(p, rect(), topLeft, bottomRight);
 }
 
 void TTransparentButton::paintEvent(QPaintEvent *)
