@@ -6,6 +6,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps.sh"
 
 BUILD_DIR="$here/build-release"
-cmake -S "$here" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF >/dev/null
+"$here/scripts/configure.sh" "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target bootpad
 exec "$BUILD_DIR/bootpad" "$@"

@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 BUILD_DIR="$here/build-bench"
-cmake -S "$here" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF -DBOOTPAD_BENCH=ON >/dev/null
+"$here/scripts/configure.sh" "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF -DBOOTPAD_BENCH=ON
 cmake --build "$BUILD_DIR" -j "$(nproc)" >"$BUILD_DIR/build.log" 2>&1 || { cat "$BUILD_DIR/build.log"; exit 1; }
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
 printf '%-52s %14s %14s %7s\n' "benchmark" "Bootpad" "baseline" "ratio"
