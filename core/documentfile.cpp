@@ -1,5 +1,7 @@
 #include "documentfile.h"
 
+#include <cstring>
+
 namespace DocumentFile {
 
 QString textFromBytes(const QByteArray &bytes, const CodePage &page)
@@ -40,6 +42,27 @@ QByteArray bytesFromText(const QString &text, const CodePage &page)
             const int b = page.fromUnicode(ch);
             out[n++] = b < 0 ? '?' : char(b);
         }
+    }
+    return bytes;
+}
+
+QByteArray withCrLf(const QByteArray &lfText)
+{
+    const qsizetype breaks = lfText.count('\n');
+    QByteArray bytes(lfText.size() + breaks, Qt::Uninitialized);
+    char *out = bytes.data();
+    const char *in = lfText.constData();
+    const char *end = in + lfText.size();
+    while (in < end) {
+        const char *lf = static_cast<const char *>(std::memchr(in, '\n', size_t(end - in)));
+        const char *stop = lf ? lf : end;
+        std::memcpy(out, in, size_t(stop - in));
+        out += stop - in;
+        if (!lf)
+            break;
+        *out++ = '\r';
+        *out++ = '\n';
+        in = lf + 1;
     }
     return bytes;
 }

@@ -15,4 +15,7 @@ QString textFromBytes(const QByteArray &bytes, const CodePage &page);
 // (U+2029) counts as a line break as well as '\n'.
 QByteArray bytesFromText(const QString &text, const CodePage &page);
 
+// The file form of a text already in bytes of its code page with '\n' between lines.
+QByteArray withCrLf(const QByteArray &lfText);
+
 } // namespace DocumentFile

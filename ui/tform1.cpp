@@ -305,7 +305,7 @@ void TForm1::N1Click(QObject *Sender)
 
 bool TForm1::writeDocument()
 {
-    const QByteArray bytes = DocumentFile::bytesFromText(Memo1->rawText(), m_page);
+    const QByteArray bytes = Memo1->fileBytes();
     QString reason;
     if (!FileIO::writeFile(DosPath::toHost(FileName), bytes, &reason)) {
         QString text = QStringLiteral("Cannot create file %1").arg(FileName);

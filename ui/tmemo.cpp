@@ -1,5 +1,7 @@
 #include "tmemo.h"
 
+#include "documentfile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -36,6 +38,13 @@ QString TMemo::rawText() const
     return document()->toRawText();
 }
 
+QByteArray TMemo::fileBytes() const
+{
+    if (m_mirrorValid && m_mirror.size() == document()->characterCount() - 1)
+        return DocumentFile::withCrLf(m_mirror);
+    return DocumentFile::bytesFromText(rawText(), *m_page);
+}
+
 QString TMemo::text() const
 {
     QString raw = document()->toRawText();
@@ -51,6 +60,28 @@ bool TMemo::setText(const QString &text)
     setPlainText(text);
     m_settingText = false;
     m_lastWasUndo = false;
+    m_mirrorValid = encodeLines(text, m_mirror);
+    return true;
+}
+
+bool TMemo::encodeLines(const QString &text, QByteArray &out) const
+{
+    out.resize(text.size());
+    char *bytes = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QChar::ParagraphSeparator) {
+            bytes[i] = '\n';
+            continue;
+        }
+        const int b = m_page->fromUnicode(ch);
+        // A character the widget might turn into something else is not mirrored.
+        if (b < 0 || b == '\r') {
+            out.clear();
+            return false;
+        }
+        bytes[i] = char(b);
+    }
     return true;
 }
 
@@ -155,13 +186,42 @@ void TMemo::setTextColor(const QColor &color)
     setPalette(p);
 }
 
-void TMemo::onContentsChange(int, int removed, int added)
+void TMemo::onContentsChange(int position, int removed, int added)
 {
     if (m_settingText || (removed == 0 && added == 0))
         return;
+    updateMirror(position, removed, added);
     m_modified = true;
     if (!m_undoing)
         m_lastWasUndo = false;
+}
+
+void TMemo::updateMirror(int position, int removed, int added)
+{
+    if (!m_mirrorValid)
+        return;
+    // The widget may count its final, implicit paragraph end in a change; the range is
+    // clamped to the text it really holds on both sides.
+    const int end = document()->characterCount() - 1;
+    if (position < 0 || position > m_mirror.size() || position > end) {
+        m_mirrorValid = false;
+        m_mirror.clear();
+        return;
+    }
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.setPosition(std::min(position + added, end), QTextCursor::KeepAnchor);
+    QByteArray inserted;
+    if (!encodeLines(c.selectedText(), inserted)) {
+        m_mirrorValid = false;
+        m_mirror.clear();
+        return;
+    }
+    m_mirror.replace(position, std::min<qsizetype>(removed, m_mirror.size() - position), inserted);
+    if (m_mirror.size() != end) {
+        m_mirrorValid = false;
+        m_mirror.clear();
+    }
 }
 
 QString TMemo::toPage(QString text) const

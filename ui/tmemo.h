@@ -23,6 +23,8 @@ public:
     QString text() const;
     // The text with U+2029 between lines, as the widget holds it: one copy less than text().
     QString rawText() const;
+    // The text in the document file form: code-page bytes, CR LF between lines.
+    QByteArray fileBytes() const;
     // Replaces the whole text in one step; false when the control cannot hold it.
     bool setText(const QString &text);
     // The largest text setText accepts, in characters.
@@ -75,11 +77,19 @@ private:
     bool isCommandKey(const QKeyEvent *e) const;
     static bool isEditorOwnUndoKey(const QKeyEvent *e);
     void onContentsChange(int position, int removed, int added);
+    void updateMirror(int position, int removed, int added);
+    // Code-page bytes of text with '\n' for each paragraph end; false when some character
+    // has no byte of its own.
+    bool encodeLines(const QString &text, QByteArray &out) const;
 
     const CodePage *m_page;
     qint64 m_capacity;
     bool m_modified = false;
     bool m_settingText = false;
+    // The text as code-page bytes with '\n' between lines, kept in step with every change,
+    // so that saving a large document need not read it back out of the widget.
+    QByteArray m_mirror;
+    bool m_mirrorValid = false;
     bool m_undoing = false;
     bool m_lastWasUndo = false;
     QList<QKeySequence> m_commandKeys;
