@@ -46,25 +46,29 @@ QByteArray bytesFromText(const QString &text, const CodePage &page)
     return bytes;
 }
 
-QByteArray withCrLf(const QByteArray &lfText)
+qsizetype CrLfSource::read(char *buffer, qsizetype capacity)
 {
-    const qsizetype breaks = lfText.count('\n');
-    QByteArray bytes(lfText.size() + breaks, Qt::Uninitialized);
-    char *out = bytes.data();
-    const char *in = lfText.constData();
-    const char *end = in + lfText.size();
-    while (in < end) {
-        const char *lf = static_cast<const char *>(std::memchr(in, '\n', size_t(end - in)));
-        const char *stop = lf ? lf : end;
-        std::memcpy(out, in, size_t(stop - in));
-        out += stop - in;
-        if (!lf)
+    const char *data = m_text.constData();
+    const qsizetype size = m_text.size();
+    qsizetype n = 0;
+    while (m_pos < size && n < capacity) {
+        const auto *lf
+            = static_cast<const char *>(std::memchr(data + m_pos, '\n', size_t(size - m_pos)));
+        const qsizetype lineEnd = lf ? lf - data : size;
+        const qsizetype take = std::min(lineEnd - m_pos, capacity - n);
+        std::memcpy(buffer + n, data + m_pos, size_t(take));
+        n += take;
+        m_pos += take;
+        if (m_pos < lineEnd || !lf)
+            continue;
+        // A break goes out whole or waits for the next piece.
+        if (capacity - n < 2)
             break;
-        *out++ = '\r';
-        *out++ = '\n';
-        in = lf + 1;
+        buffer[n++] = '\r';
+        buffer[n++] = '\n';
+        ++m_pos;
     }
-    return bytes;
+    return n;
 }
 
 } // namespace DocumentFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codepage.h"
+#include "fileio.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +16,20 @@ QString textFromBytes(const QByteArray &bytes, const CodePage &page);
 // (U+2029) counts as a line break as well as '\n'.
 QByteArray bytesFromText(const QString &text, const CodePage &page);
 
-// The file form of a text already in bytes of its code page with '\n' between lines.
-QByteArray withCrLf(const QByteArray &lfText);
+// The file form of a text already in bytes of its code page with '\n' between lines,
+// handed out piece by piece for writing.
+class CrLfSource : public FileIO::Source {
+public:
+    explicit CrLfSource(QByteArray lfText)
+        : m_text(std::move(lfText))
+    {
+    }
+    void rewind() override { m_pos = 0; }
+    qsizetype read(char *buffer, qsizetype capacity) override;
+
+private:
+    QByteArray m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace DocumentFile

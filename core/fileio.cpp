@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -13,6 +16,20 @@
 #endif
 
 namespace FileIO {
+
+qsizetype BytesSource::read(char *buffer, qsizetype capacity)
+{
+    const qsizetype n = std::min(capacity, m_bytes.size() - m_pos);
+    std::memcpy(buffer, m_bytes.constData() + m_pos, size_t(n));
+    m_pos += n;
+    return n;
+}
+
+bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason)
+{
+    BytesSource source(bytes);
+    return writeFile(hostPath, source, reason);
+}
 
 ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
 {
@@ -84,21 +101,28 @@ bool fail(QString *reason, int err)
     return false;
 }
 
-bool writeAllTo(int fd, const QByteArray &bytes)
+bool writeAllTo(int fd, Source &source)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 30)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+    source.rewind();
+    // One buffer reused for the whole file keeps a large save from touching fresh memory.
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const qsizetype filled = source.read(buffer.data(), qsizetype(buffer.size()));
+        if (filled <= 0)
+            return true;
+        const char *data = buffer.data();
+        qsizetype left = filled;
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, size_t(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            data += n;
+            left -= n;
         }
-        data += n;
-        left -= n;
     }
-    return true;
 }
 
 // A read-only file is refused even for root, as a read-only attribute would be.
@@ -109,12 +133,12 @@ bool userMayWrite(const QByteArray &path, const struct stat &st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool writeInPlace(const QByteArray &path, const QByteArray &bytes, QString *reason)
+bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return fail(reason, errno);
-    const bool ok = writeAllTo(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = writeAllTo(fd, source) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     return ok ? true : fail(reason, err);
@@ -128,18 +152,9 @@ QByteArray directoryOf(const QByteArray &path)
     return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-void syncDirectory(const QByteArray &dir)
-{
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Writes a temporary file beside path and renames it over path. Returns false with
 // errno kept when the temporary file cannot be made, so that the caller may fall back.
-bool replaceAtomically(const QByteArray &path, const QByteArray &bytes, const struct stat *old,
+bool replaceAtomically(const QByteArray &path, Source &source, const struct stat *old,
     bool *couldNotStart, QString *reason)
 {
     const QByteArray dir = directoryOf(path);
@@ -149,7 +164,7 @@ bool replaceAtomically(const QByteArray &path, const QByteArray &bytes, const st
         *couldNotStart = true;
         return fail(reason, errno);
     }
-    bool ok = writeAllTo(fd, bytes);
+    bool ok = writeAllTo(fd, source);
     if (ok && old) {
         ok = ::fchmod(fd, old->st_mode & 07777) == 0;
         if (ok && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
@@ -179,13 +194,12 @@ bool replaceAtomically(const QByteArray &path, const QByteArray &bytes, const st
         ::unlink(tmpl.constData());
         return fail(reason, err);
     }
-    syncDirectory(dir);
     return true;
 }
 
 } // namespace
 
-bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason)
+bool writeFile(const QString &hostPath, Source &source, QString *reason)
 {
     if (hostPath.isEmpty())
         return fail(reason, ENOENT);
@@ -201,17 +215,17 @@ bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason
         if (S_ISDIR(st.st_mode))
             return fail(reason, EISDIR);
         if (!S_ISREG(st.st_mode))
-            return writeInPlace(path, bytes, reason);
+            return writeInPlace(path, source, reason);
         if (!userMayWrite(path, st))
             return fail(reason, EACCES);
         if (st.st_nlink > 1)
-            return writeInPlace(path, bytes, reason);
+            return writeInPlace(path, source, reason);
     }
     bool couldNotStart = false;
-    if (replaceAtomically(path, bytes, exists ? &st : nullptr, &couldNotStart, reason))
+    if (replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart, reason))
         return true;
     if (exists && couldNotStart)
-        return writeInPlace(path, bytes, reason);
+        return writeInPlace(path, source, reason);
     return false;
 }
 
@@ -229,10 +243,15 @@ bool createNew(const QString &hostPath)
 
 #else
 
-bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason)
+bool writeFile(const QString &hostPath, Source &source, QString *reason)
 {
     QSaveFile file(hostPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    source.rewind();
+    std::vector<char> buffer(1 << 20);
+    for (qsizetype n; ok && (n = source.read(buffer.data(), qsizetype(buffer.size()))) > 0;)
+        ok = file.write(buffer.data(), n) == n;
+    if (!ok || !file.commit()) {
         if (reason)
             *reason = file.errorString();
         return false;

@@ -305,9 +305,9 @@ void TForm1::N1Click(QObject *Sender)
 
 bool TForm1::writeDocument()
 {
-    const QByteArray bytes = Memo1->fileBytes();
+    const std::unique_ptr<FileIO::Source> content = Memo1->fileSource();
     QString reason;
-    if (!FileIO::writeFile(DosPath::toHost(FileName), bytes, &reason)) {
+    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
         QString text = QStringLiteral("Cannot create file %1").arg(FileName);
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;

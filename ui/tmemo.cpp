@@ -38,11 +38,23 @@ QString TMemo::rawText() const
     return document()->toRawText();
 }
 
-QByteArray TMemo::fileBytes() const
+std::unique_ptr<FileIO::Source> TMemo::fileSource() const
 {
     if (m_mirrorValid && m_mirror.size() == document()->characterCount() - 1)
-        return DocumentFile::withCrLf(m_mirror);
-    return DocumentFile::bytesFromText(rawText(), *m_page);
+        return std::make_unique<DocumentFile::CrLfSource>(m_mirror);
+    return std::make_unique<FileIO::BytesSource>(DocumentFile::bytesFromText(rawText(), *m_page));
+}
+
+QByteArray TMemo::fileBytes() const
+{
+    // Small pieces, so that a break falling on a piece's edge is part of every test.
+    const std::unique_ptr<FileIO::Source> source = fileSource();
+    source->rewind();
+    QByteArray bytes;
+    char piece[7];
+    for (qsizetype n; (n = source->read(piece, sizeof piece)) > 0;)
+        bytes.append(piece, n);
+    return bytes;
 }
 
 QString TMemo::text() const

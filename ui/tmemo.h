@@ -1,11 +1,14 @@
 #pragma once
 
 #include "codepage.h"
+#include "fileio.h"
 
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
+
+#include <memory>
 
 // The multi-line edit control. It holds one character per byte of the document's code
 // page: whatever comes in (typing, pasting) is converted at once, so what the user sees
@@ -24,6 +27,7 @@ public:
     // The text with U+2029 between lines, as the widget holds it: one copy less than text().
     QString rawText() const;
     // The text in the document file form: code-page bytes, CR LF between lines.
+    std::unique_ptr<FileIO::Source> fileSource() const;
     QByteArray fileBytes() const;
     // Replaces the whole text in one step; false when the control cannot hold it.
     bool setText(const QString &text);

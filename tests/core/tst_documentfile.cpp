@@ -9,6 +9,8 @@ private Q_SLOTS:
     void fileForm_data();
     void fileForm();
     void paragraphSeparatorIsABreak();
+    void crLfSourceInPieces_data();
+    void crLfSourceInPieces();
     void everyByteButBreaksRoundTrips_data();
     void everyByteButBreaksRoundTrips();
 };
@@ -47,6 +49,31 @@ void TestDocumentFile::paragraphSeparatorIsABreak()
     const QString widgetText = QString("a") + QChar(QChar::ParagraphSeparator) + "b\nc";
     QCOMPARE(
         DocumentFile::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
+}
+
+void TestDocumentFile::crLfSourceInPieces_data()
+{
+    QTest::addColumn<QByteArray>("lfText");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one break") << QByteArray("\n");
+    QTest::newRow("breaks in a row") << QByteArray("\n\n\na\n\n");
+    QTest::newRow("lines") << QByteArray("[boot]\nshell=progman.exe\n\ndevice=x");
+}
+
+void TestDocumentFile::crLfSourceInPieces()
+{
+    QFETCH(QByteArray, lfText);
+    const QByteArray expected
+        = DocumentFile::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
+    DocumentFile::CrLfSource source(lfText);
+    for (qsizetype piece = 2; piece <= 9; ++piece) {
+        source.rewind();
+        QByteArray out;
+        QByteArray buffer(piece, '#');
+        for (qsizetype n; (n = source.read(buffer.data(), piece)) > 0;)
+            out.append(buffer.constData(), n);
+        QCOMPARE(out, expected);
+    }
 }
 
 void TestDocumentFile::everyByteButBreaksRoundTrips_data()

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void refusedWriteLeavesOldFile();
     void readOnlyDirectoryFallsBackToInPlace();
     void newFileInMissingFolderFails();
+    void largeFileIsWrittenWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +154,18 @@ void TestFileIO::newFileInMissingFolderFails()
     QVERIFY(!reason.isEmpty());
     QVERIFY(FileIO::writeFile(m_dir.filePath("fresh.txt"), "x"));
     QCOMPARE(contents(m_dir.filePath("fresh.txt")), QByteArray("x"));
+}
+
+void TestFileIO::largeFileIsWrittenWhole()
+{
+    // Larger than the pieces the write goes out in.
+    QByteArray bytes(2 * 1024 * 1024 + 333, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) % 251);
+    const QString path = m_dir.filePath("large.bin");
+    put(path, "old");
+    QVERIFY(FileIO::writeFile(path, bytes));
+    QCOMPARE(contents(path), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestFileIO)
