@@ -113,8 +113,7 @@ int child(const QString &mode, const QString &path)
     return 0;
 }
 
-struct Figure
-{
+struct Figure {
     double ms = 0;
     double mib = 0;
 };
@@ -133,7 +132,7 @@ Figure runChild(const QString &mode, const QString &path, int runs)
     if (figures.empty())
         return {};
     std::sort(figures.begin(), figures.end(),
-              [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
+        [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
     Figure median = figures[figures.size() / 2];
     for (const Figure &f : figures)
         median.mib = std::max(median.mib, f.mib);
@@ -160,8 +159,9 @@ int main(int argc, char **argv)
         Bench::row(QString("load %1 MB: peak memory").arg(mb), ours.mib, bare.mib, "MiB", 1.2);
     }
     const QString path = dir.filePath("config-100.txt");
-    const Figure bareSave = runChild("save-bare", path, 3);
-    const Figure save = runChild("save", path, 3);
+    // Syncing to disk varies a lot from one write to the next: more runs.
+    const Figure bareSave = runChild("save-bare", path, 7);
+    const Figure save = runChild("save", path, 7);
     Bench::row("save 100 MB", save.ms, bareSave.ms, "ms", 1.3);
     return 0;
 }

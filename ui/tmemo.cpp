@@ -318,7 +318,9 @@ void TMemo::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::RightButton) {
         e->accept();
-        Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
+        // The mouse is grabbed from the press: a release away from the editor opens nothing.
+        if (viewport()->rect().contains(e->position().toPoint()))
+            Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
         return;
     }
     QPlainTextEdit::mouseReleaseEvent(e);

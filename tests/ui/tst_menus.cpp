@@ -703,6 +703,10 @@ void TestMenus::whereTheMenusOpen()
     QCOMPARE(menu2->geometry().topLeft(), viewport->mapToGlobal(QPoint(30, 40)));
     QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(menu2));
     menu2->close();
+    // Pressed in the editor but released away from it: no menu.
+    QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(30, 40));
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(-20, 40));
+    QVERIFY(!menu2->isVisible());
 
     // The menu key: at the top-left of the editor's client area.
     QTest::keyClick(form->Memo1, Qt::Key_Menu);
