@@ -154,15 +154,55 @@ void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringLis
 {
     if (ranges.isEmpty())
         return;
+    QStringList inserted;
+    inserted.reserve(texts.size());
+    for (const QString &text : texts)
+        inserted.append(toPage(text));
     QTextCursor c(document());
+    // The edits are known here, so the byte mirror takes them directly rather than
+    // reading the whole changed stretch back out of the widget.
+    m_replacingRanges = true;
     c.beginEditBlock();
     // From the end, so that the offsets of the earlier ranges stay valid.
     for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
         c.setPosition(ranges[i].first);
         c.setPosition(ranges[i].first + ranges[i].second, QTextCursor::KeepAnchor);
-        c.insertText(toPage(texts[i]));
+        c.insertText(inserted[i]);
     }
     c.endEditBlock();
+    m_replacingRanges = false;
+    applyRangesToMirror(ranges, inserted);
+}
+
+void TMemo::applyRangesToMirror(const QList<QPair<int, int>> &ranges, const QStringList &texts)
+{
+    if (!m_mirrorValid)
+        return;
+    QByteArray result;
+    result.reserve(m_mirror.size());
+    qsizetype done = 0;
+    QByteArray piece;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const qsizetype start = ranges[i].first;
+        if (start < done || start + ranges[i].second > m_mirror.size()
+            || !encodeLines(texts[i], piece)) {
+            invalidateMirror();
+            return;
+        }
+        result.append(m_mirror.constData() + done, start - done);
+        result.append(piece);
+        done = start + ranges[i].second;
+    }
+    result.append(m_mirror.constData() + done, m_mirror.size() - done);
+    m_mirror = std::move(result);
+    if (m_mirror.size() != document()->characterCount() - 1)
+        invalidateMirror();
+}
+
+void TMemo::invalidateMirror()
+{
+    m_mirrorValid = false;
+    m_mirror.clear();
 }
 
 void TMemo::scrollCaret()
@@ -202,7 +242,8 @@ void TMemo::onContentsChange(int position, int removed, int added)
 {
     if (m_settingText || (removed == 0 && added == 0))
         return;
-    updateMirror(position, removed, added);
+    if (!m_replacingRanges)
+        updateMirror(position, removed, added);
     m_modified = true;
     if (!m_undoing)
         m_lastWasUndo = false;
@@ -216,8 +257,7 @@ void TMemo::updateMirror(int position, int removed, int added)
     // clamped to the text it really holds on both sides.
     const int end = document()->characterCount() - 1;
     if (position < 0 || position > m_mirror.size() || position > end) {
-        m_mirrorValid = false;
-        m_mirror.clear();
+        invalidateMirror();
         return;
     }
     QTextCursor c(document());
@@ -225,15 +265,12 @@ void TMemo::updateMirror(int position, int removed, int added)
     c.setPosition(std::min(position + added, end), QTextCursor::KeepAnchor);
     QByteArray inserted;
     if (!encodeLines(c.selectedText(), inserted)) {
-        m_mirrorValid = false;
-        m_mirror.clear();
+        invalidateMirror();
         return;
     }
     m_mirror.replace(position, std::min<qsizetype>(removed, m_mirror.size() - position), inserted);
-    if (m_mirror.size() != end) {
-        m_mirrorValid = false;
-        m_mirror.clear();
-    }
+    if (m_mirror.size() != end)
+        invalidateMirror();
 }
 
 QString TMemo::toPage(QString text) const

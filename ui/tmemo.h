@@ -82,6 +82,8 @@ private:
     static bool isEditorOwnUndoKey(const QKeyEvent *e);
     void onContentsChange(int position, int removed, int added);
     void updateMirror(int position, int removed, int added);
+    void applyRangesToMirror(const QList<QPair<int, int>> &ranges, const QStringList &texts);
+    void invalidateMirror();
     // Code-page bytes of text with '\n' for each paragraph end; false when some character
     // has no byte of its own.
     bool encodeLines(const QString &text, QByteArray &out) const;
@@ -94,6 +96,7 @@ private:
     // so that saving a large document need not read it back out of the widget.
     QByteArray m_mirror;
     bool m_mirrorValid = false;
+    bool m_replacingRanges = false;
     bool m_undoing = false;
     bool m_lastWasUndo = false;
     QList<QKeySequence> m_commandKeys;
