@@ -156,8 +156,9 @@ void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringLis
         return;
     QStringList inserted;
     inserted.reserve(texts.size());
-    for (const QString &text : texts)
-        inserted.append(toPage(text));
+    // Replace All inserts one text many times: convert it once.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        inserted.append(i > 0 && texts[i] == texts[i - 1] ? inserted.last() : toPage(texts[i]));
     QTextCursor c(document());
     // The edits are known here, so the byte mirror takes them directly rather than
     // reading the whole changed stretch back out of the widget.
