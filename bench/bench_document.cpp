@@ -159,9 +159,16 @@ int main(int argc, char **argv)
         Bench::row(QString("load %1 MB: peak memory").arg(mb), ours.mib, bare.mib, "MiB", 1.2);
     }
     const QString path = dir.filePath("config-100.txt");
-    // Syncing to disk varies a lot from one write to the next: more runs.
-    const Figure bareSave = runChild("save-bare", path, 7);
-    const Figure save = runChild("save", path, 7);
-    Bench::row("save 100 MB", save.ms, bareSave.ms, "ms", 1.3);
+    // Syncing to disk varies a lot from one write to the next, and a write pays for the
+    // flushing of the one before: more runs, taken in turns.
+    std::vector<double> bareTimes, ourTimes;
+    for (int i = 0; i < 7; ++i) {
+        bareTimes.push_back(runChild("save-bare", path, 1).ms);
+        ourTimes.push_back(runChild("save", path, 1).ms);
+    }
+    std::sort(bareTimes.begin(), bareTimes.end());
+    std::sort(ourTimes.begin(), ourTimes.end());
+    Bench::row(
+        "save 100 MB", ourTimes[ourTimes.size() / 2], bareTimes[bareTimes.size() / 2], "ms", 1.3);
     return 0;
 }
