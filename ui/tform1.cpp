@@ -239,9 +239,7 @@ void TForm1::LoadDocument(const QString &path)
     }
     QString text = DocumentFile::textFromBytes(bytes, m_page);
     bytes = QByteArray();
-    const bool same
-        = text.size() == Memo1->document()->characterCount() - 1 && text == Memo1->text();
-    if (!same) {
+    if (!Memo1->hasText(text)) {
         if (!Memo1->setText(text)) {
             m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
             return;

@@ -38,6 +38,21 @@ QString TMemo::rawText() const
     return document()->toRawText();
 }
 
+bool TMemo::hasText(const QString &text) const
+{
+    if (text.size() != document()->characterCount() - 1)
+        return false;
+    if (!m_mirrorValid || m_mirror.size() != text.size())
+        return text == this->text();
+    const char *bytes = m_mirror.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Characters without a byte of their own never reach a valid mirror.
+        if (m_page->fromUnicode(text.at(i)) != uchar(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<FileIO::Source> TMemo::fileSource() const
 {
     if (m_mirrorValid && m_mirror.size() == document()->characterCount() - 1)

@@ -26,6 +26,9 @@ public:
     QString text() const;
     // The text with U+2029 between lines, as the widget holds it: one copy less than text().
     QString rawText() const;
+    // Whether the editor holds exactly text (lines separated by '\n'), without reading the
+    // whole text back out of the widget where that can be helped.
+    bool hasText(const QString &text) const;
     // The text in the document file form: code-page bytes, CR LF between lines.
     std::unique_ptr<FileIO::Source> fileSource() const;
     QByteArray fileBytes() const;

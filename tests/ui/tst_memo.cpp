@@ -116,6 +116,10 @@ void TestMemo::fileBytesFollowEveryEdit()
                              .replace(QChar(QChar::ParagraphSeparator), '?'));
             break;
         }
+        const QString text = memo.text();
+        QVERIFY(memo.hasText(text));
+        if (!text.isEmpty())
+            QVERIFY(!memo.hasText(QString(text).replace(text.size() / 2, 1, QChar(0x2116))));
         const QByteArray expected = DocumentFile::bytesFromText(memo.rawText(), page);
         if (memo.fileBytes() != expected) {
             QFAIL(qPrintable(QString("step %1 (%2): the bytes differ from the text %3")
