@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
+#include "testfiles.h"
 #include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
@@ -55,8 +56,6 @@ private Q_SLOTS:
 private:
     TForm1 *makeForm(const QStringList &args = {}, int codePage = 1252);
     QString file(const QString &name) const { return m_dir->filePath(name); }
-    static QByteArray read(const QString &path);
-    static void write(const QString &path, const QByteArray &bytes);
     static void type(TForm1 *form, const QString &text);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,19 +85,6 @@ TForm1 *TestForm1::makeForm(const QStringList &args, int codePage)
     return m_form.get();
 }
 
-QByteArray TestForm1::read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void TestForm1::write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 void TestForm1::type(TForm1 *form, const QString &text)
 {
     form->show();
@@ -119,7 +105,7 @@ void TestForm1::startsUntitled()
 
 void TestForm1::startsWithExistingFile()
 {
-    write(file("a.ini"), "[boot]\r\nshell=progman.exe\r\n");
+    QVERIFY(TestFiles::write(file("a.ini"), "[boot]\r\nshell=progman.exe\r\n"));
     TForm1 *form = makeForm({file("a.ini"), "ignored"});
     QCOMPARE(form->fileName(), file("a.ini"));
     QCOMPARE(form->Memo1->text(), QString("[boot]\nshell=progman.exe\n"));
@@ -135,7 +121,7 @@ void TestForm1::startCreatesMissingFile()
     QVERIFY(!form->Memo1->modified());
     type(form, "x");
     form->Save1Click(form->Save1);
-    QCOMPARE(read(file("new.txt")), QByteArray("x"));
+    QCOMPARE(TestFiles::read(file("new.txt")), QByteArray("x"));
     QVERIFY(m_dialogs->calls().isEmpty());
 }
 
@@ -158,14 +144,14 @@ void TestForm1::saveUntitledGoesThroughSaveAs()
     const auto saves = m_dialogs->callsOf(Kind::Save);
     QCOMPARE(saves.size(), 1);
     QCOMPARE(saves[0].initialName, QString("Untitled"));
-    QCOMPARE(read(file("plan.txt")), QByteArray("\r\n"));
+    QCOMPARE(TestFiles::read(file("plan.txt")), QByteArray("\r\n"));
     QCOMPARE(form->windowTitle(), QString("plan.txt"));
     QCOMPARE(form->fileName(), file("plan.txt"));
 }
 
 void TestForm1::saveAsSetsCaptionAndCancelKeepsIt()
 {
-    write(file("a.txt"), "a");
+    QVERIFY(TestFiles::write(file("a.txt"), "a"));
     TForm1 *form = makeForm({file("a.txt")});
     form->SaveAs1Click(form->SaveAs1);
     QCOMPARE(form->windowTitle(), QString("Bootpad"));
@@ -177,22 +163,22 @@ void TestForm1::saveAsSetsCaptionAndCancelKeepsIt()
     m_dialogs->queueSave(file("b.txt"));
     form->SaveAs1Click(form->SaveAs1);
     QCOMPARE(form->windowTitle(), QString("b.txt"));
-    QCOMPARE(read(file("b.txt")), QByteArray("ba"));
-    QCOMPARE(read(file("a.txt")), QByteArray("a"));
+    QCOMPARE(TestFiles::read(file("b.txt")), QByteArray("ba"));
+    QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
     QVERIFY(!form->Memo1->modified());
 }
 
 void TestForm1::saveFailureKeepsModified()
 {
-    write(file("ro.txt"), "old");
+    QVERIFY(TestFiles::write(file("ro.txt"), "old"));
     TForm1 *form = makeForm({file("ro.txt")});
-    QVERIFY(::chmod(QFile::encodeName(file("ro.txt")).constData(), 0444) == 0);
+    QVERIFY(TestFiles::makeReadOnly(file("ro.txt")));
     type(form, "new ");
     form->Save1Click(form->Save1);
     QCOMPARE(m_dialogs->errors().size(), 1);
     QVERIFY(m_dialogs->errors().at(0).startsWith("Cannot create file " + file("ro.txt")));
     QVERIFY(form->Memo1->modified());
-    QCOMPARE(read(file("ro.txt")), QByteArray("old"));
+    QCOMPARE(TestFiles::read(file("ro.txt")), QByteArray("old"));
     QCOMPARE(form->Memo1->text(), QString("new old"));
 }
 
@@ -214,23 +200,23 @@ void TestForm1::closeQuestion()
     QFETCH(bool, readOnly);
     QFETCH(bool, closes);
     QFETCH(QByteArray, onDisk);
-    write(file("c.txt"), "old");
+    QVERIFY(TestFiles::write(file("c.txt"), "old"));
     TForm1 *form = makeForm({file("c.txt")});
     type(form, "x");
     if (readOnly)
-        QVERIFY(::chmod(QFile::encodeName(file("c.txt")).constData(), 0444) == 0);
+        QVERIFY(TestFiles::makeReadOnly(file("c.txt")));
     m_dialogs->queueAnswer(Answer(answer));
     QCOMPARE(form->close(), closes);
     const auto questions = m_dialogs->callsOf(Kind::Question);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions[0].text, QString::fromUtf8("Сохранить изменения в %1?").arg(file("c.txt")));
-    QCOMPARE(read(file("c.txt")), onDisk);
+    QCOMPARE(TestFiles::read(file("c.txt")), onDisk);
     QCOMPARE(form->Memo1->text(), QString("xold"));
 }
 
 void TestForm1::openCancelAndUnreadable()
 {
-    write(file("a.txt"), "a");
+    QVERIFY(TestFiles::write(file("a.txt"), "a"));
     TForm1 *form = makeForm({file("a.txt")});
     type(form, "z");
     form->btnOpenClick(form->btnOpen);
@@ -270,21 +256,21 @@ void TestForm1::openAsksAboutUnsavedChanges()
     QFETCH(int, answer);
     QFETCH(QString, text);
     QFETCH(QByteArray, first);
-    write(file("1.txt"), "first");
-    write(file("2.txt"), "second");
+    QVERIFY(TestFiles::write(file("1.txt"), "first"));
+    QVERIFY(TestFiles::write(file("2.txt"), "second"));
     TForm1 *form = makeForm({file("1.txt")});
     type(form, "x");
     m_dialogs->queueOpen(file("2.txt"));
     m_dialogs->queueAnswer(Answer(answer));
     form->btnOpenClick(form->btnOpen);
     QCOMPARE(form->Memo1->text(), text);
-    QCOMPARE(read(file("1.txt")), first);
+    QCOMPARE(TestFiles::read(file("1.txt")), first);
 }
 
 void TestForm1::openIdenticalTextKeepsModifiedFlag()
 {
-    write(file("1.txt"), "one");
-    write(file("2.txt"), "xone");
+    QVERIFY(TestFiles::write(file("1.txt"), "one"));
+    QVERIFY(TestFiles::write(file("2.txt"), "xone"));
     TForm1 *form = makeForm({file("1.txt")});
     type(form, "x");
     m_dialogs->queueOpen(file("2.txt"));
@@ -297,18 +283,18 @@ void TestForm1::openIdenticalTextKeepsModifiedFlag()
 void TestForm1::fileNamedUntitledIsSavedInPlace()
 {
     QDir::setCurrent(m_dir->path());
-    write(file("Untitled"), "u");
+    QVERIFY(TestFiles::write(file("Untitled"), "u"));
     TForm1 *form = makeForm({"Untitled"});
     type(form, "v");
     form->Save1Click(form->Save1);
     QVERIFY(m_dialogs->callsOf(Kind::Save).isEmpty());
-    QCOMPARE(read(file("Untitled")), QByteArray("vu"));
+    QCOMPARE(TestFiles::read(file("Untitled")), QByteArray("vu"));
 }
 
 void TestForm1::tooLargeFileIsRefused()
 {
-    write(file("big.txt"), QByteArray(1000, 'b'));
-    write(file("a.txt"), "a");
+    QVERIFY(TestFiles::write(file("big.txt"), QByteArray(1000, 'b')));
+    QVERIFY(TestFiles::write(file("a.txt"), "a"));
     TForm1 *form = makeForm({file("a.txt")});
     form->setMaxFileBytes(999);
     form->LoadDocument(file("big.txt"));
@@ -320,11 +306,11 @@ void TestForm1::tooLargeFileIsRefused()
 void TestForm1::nulBytesRoundTrip()
 {
     const QByteArray bytes("ab\0cd\r\nef", 9);
-    write(file("nul.bin"), bytes);
+    QVERIFY(TestFiles::write(file("nul.bin"), bytes));
     TForm1 *form = makeForm({file("nul.bin")});
     QCOMPARE(form->Memo1->text(), QString("ab") + QChar(0x2400) + "cd\nef");
     form->Save1Click(nullptr);
-    QCOMPARE(read(file("nul.bin")), bytes);
+    QCOMPARE(TestFiles::read(file("nul.bin")), bytes);
 }
 
 void TestForm1::everyByteRoundTripsThroughTheEditor_data()
@@ -343,15 +329,15 @@ void TestForm1::everyByteRoundTripsThroughTheEditor()
             all.append(char(b));
     }
     all.append("\r\n\xA0\r\n");
-    write(file("all.bin"), all);
+    QVERIFY(TestFiles::write(file("all.bin"), all));
     TForm1 *form = makeForm({file("all.bin")}, id);
     form->Save1Click(nullptr);
-    QCOMPARE(read(file("all.bin")), all);
+    QCOMPARE(TestFiles::read(file("all.bin")), all);
 }
 
 void TestForm1::undoTwiceRestores()
 {
-    write(file("u.txt"), "base");
+    QVERIFY(TestFiles::write(file("u.txt"), "base"));
     TForm1 *form = makeForm({file("u.txt")});
     type(form, "abc");
     QCOMPARE(form->Memo1->text(), QString("abcbase"));

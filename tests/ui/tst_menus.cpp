@@ -2,6 +2,7 @@
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tabout.h"
+#include "testfiles.h"
 #include "testprefix.h"
 #include "tfinddialog.h"
 #include "tform1.h"
@@ -121,7 +122,6 @@ private Q_SLOTS:
 private:
     TForm1 *makeForm(const QStringList &args = {});
     QString file(const QString &name) const { return m_dir->filePath(name); }
-    static QByteArray read(const QString &path);
     void pressClose(TForm1 *form, bool releaseOver);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -156,12 +156,6 @@ TForm1 *TestMenus::makeForm(const QStringList &args)
     m_form->activateWindow();
     m_form->Memo1->setFocus();
     return m_form.get();
-}
-
-QByteArray TestMenus::read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // ---- The caption band ----
@@ -571,11 +565,7 @@ void TestMenus::entriesRunTheirHandlers()
     QFETCH(QString, handler);
     QFETCH(QString, effect);
     QFile::remove(file("doc.txt"));
-    {
-        QFile f(file("doc.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("one");
-    }
+    QVERIFY(TestFiles::write(file("doc.txt"), "one"));
     TForm1 *form = makeForm({file("doc.txt")});
     QApplication::clipboard()->setText("clip");
     QTest::keyClick(form->Memo1, Qt::Key_End);
@@ -608,7 +598,7 @@ void TestMenus::entriesRunTheirHandlers()
     if (effect == "open")
         QCOMPARE(m_dialogs->callsOf(Kind::Open).size(), 1);
     else if (effect == "save")
-        QCOMPARE(read(file("doc.txt")), QByteArray("onetwo"));
+        QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("onetwo"));
     else if (effect == "saveAs")
         QCOMPARE(m_dialogs->callsOf(Kind::Save).size(), 1);
     else if (effect == "about")
@@ -630,7 +620,7 @@ void TestMenus::entriesRunTheirHandlers()
     else if (effect == "findNext")
         QCOMPARE(m_dialogs->callsOf(Kind::Information).size(), 1);
     if (effect != "save")
-        QCOMPARE(read(file("doc.txt")), QByteArray("one"));
+        QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("one"));
     if (effect != "open" && effect != "saveAs" && effect != "exit" && effect != "findNext")
         QVERIFY(m_dialogs->calls().isEmpty());
     QVERIFY(form->isVisible());
@@ -720,18 +710,14 @@ void TestMenus::whereTheMenusOpen()
 void TestMenus::shortcutsRunTheEntries()
 {
     QFile::remove(file("doc.txt"));
-    {
-        QFile f(file("doc.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("abc");
-    }
+    QVERIFY(TestFiles::write(file("doc.txt"), "abc"));
     TForm1 *form = makeForm({file("doc.txt")});
     TMemo *memo = form->Memo1;
     QTest::keyClick(memo, Qt::Key_End);
     QTest::keyClicks(memo, "d");
 
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(read(file("doc.txt")), QByteArray("abcd"));
+    QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("abcd"));
     QVERIFY(!memo->modified());
     QVERIFY(!QApplication::activePopupWidget());
 

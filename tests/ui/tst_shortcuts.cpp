@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
@@ -18,23 +19,6 @@ using Kind = ScriptedDialogs::Kind;
 namespace {
 
 const QString kRegeditMissing = QString::fromUtf8("Файл \"Regedit.exe\" не найден\"");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-bool makeReadOnly(const QString &path)
-{
-    return ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
-}
 
 } // namespace
 
@@ -126,7 +110,8 @@ QString TestShortcuts::makeStubWine()
                             " printf '%s\\n' \"$WINEPREFIX\"; } > '"
         + QFile::encodeName(record) + ".part' && mv '" + QFile::encodeName(record) + ".part' '"
         + QFile::encodeName(record) + "'\n";
-    if (!writeFile(script, body) || ::chmod(QFile::encodeName(script).constData(), 0755) != 0)
+    if (!TestFiles::write(script, body)
+        || ::chmod(QFile::encodeName(script).constData(), 0755) != 0)
         return QString();
     return folder;
 }
@@ -208,7 +193,7 @@ void TestShortcuts::unsavedChanges()
     makeForm({"C:\\autoexec.bat"});
     type("x");
     if (readOnly)
-        QVERIFY(makeReadOnly(m_prefix->driveC("autoexec.bat")));
+        QVERIFY(TestFiles::makeReadOnly(m_prefix->driveC("autoexec.bat")));
     m_dialogs->queueAnswer(Answer(answer));
     click("config");
     const auto questions = m_dialogs->callsOf(Kind::Question);
@@ -245,7 +230,7 @@ void TestShortcuts::untitledYesGoesThroughSaveAs()
         QString::fromUtf8("Сохранить изменения в Untitled?"));
     QCOMPARE(m_dialogs->callsOf(Kind::Save).size(), 1);
     if (chooses) {
-        QCOMPARE(readFile(saved), QByteArray("notes\r\n"));
+        QCOMPARE(TestFiles::read(saved), QByteArray("notes\r\n"));
         QCOMPARE(m_form->fileName(), QString("C:\\windows\\win.ini"));
         QCOMPARE(m_form->Memo1->text(), QString("[windows]"));
     } else {
@@ -309,7 +294,7 @@ void TestShortcuts::unreadableTargetChangesNothing()
     if (!prefixExists)
         qputenv("WINEPREFIX", QFile::encodeName(m_dir->filePath("no-prefix")));
     const QString doc = m_dir->filePath("a.txt");
-    QVERIFY(writeFile(doc, "a"));
+    QVERIFY(TestFiles::write(doc, "a"));
     makeForm({doc});
     type("x");
     m_dialogs->queueAnswer(Answer::No);
@@ -318,7 +303,7 @@ void TestShortcuts::unreadableTargetChangesNothing()
     QCOMPARE(m_form->fileName(), doc);
     QCOMPARE(m_form->Memo1->text(), QString("xa"));
     QVERIFY(m_form->Memo1->modified());
-    QCOMPARE(readFile(doc), QByteArray("a"));
+    QCOMPARE(TestFiles::read(doc), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("no-prefix")));
 }
 
@@ -357,7 +342,7 @@ void TestShortcuts::registryEditor()
     if (regedit.endsWith('/'))
         QVERIFY(QDir().mkpath(prefix + "/drive_c/" + regedit));
     else if (!regedit.isEmpty())
-        QVERIFY(writeFile(prefix + "/drive_c/" + regedit, "MZ"));
+        QVERIFY(TestFiles::write(prefix + "/drive_c/" + regedit, "MZ"));
 
     const QString stub = makeStubWine();
     QVERIFY(!stub.isEmpty());
@@ -368,7 +353,7 @@ void TestShortcuts::registryEditor()
         wineOnPath ? QFile::encodeName(stub) + ':' + m_path : QFile::encodeName(emptyFolder));
 
     const QString doc = m_dir->filePath("doc.txt");
-    QVERIFY(writeFile(doc, "doc"));
+    QVERIFY(TestFiles::write(doc, "doc"));
     makeForm({doc});
     type("x");
     click("TransparentButton7");
@@ -377,7 +362,7 @@ void TestShortcuts::registryEditor()
     if (starts) {
         QVERIFY(m_dialogs->errors().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-        QCOMPARE(QString::fromLocal8Bit(readFile(record)).split('\n'),
+        QCOMPARE(QString::fromLocal8Bit(TestFiles::read(record)).split('\n'),
             QStringList({"1", "C:\\windows\\Regedit.exe", prefix, ""}));
     } else {
         QCOMPARE(m_dialogs->errors(), QStringList{kRegeditMissing});
@@ -389,7 +374,7 @@ void TestShortcuts::registryEditor()
     QCOMPARE(m_form->fileName(), doc);
     QCOMPARE(m_form->Memo1->text(), QString("xdoc"));
     QVERIFY(m_form->Memo1->modified());
-    QCOMPARE(readFile(doc), QByteArray("doc"));
+    QCOMPARE(TestFiles::read(doc), QByteArray("doc"));
 }
 
 QTEST_MAIN(TestShortcuts)
