@@ -38,6 +38,11 @@ QString TMemo::rawText() const
     return document()->toRawText();
 }
 
+bool TMemo::mirrorInStep() const
+{
+    return m_mirrorValid && m_mirror.size() == document()->characterCount() - 1;
+}
+
 bool TMemo::hasText(const QString &text) const
 {
     if (text.size() != document()->characterCount() - 1)
@@ -55,7 +60,7 @@ bool TMemo::hasText(const QString &text) const
 
 std::unique_ptr<FileIO::Source> TMemo::fileSource() const
 {
-    if (m_mirrorValid && m_mirror.size() == document()->characterCount() - 1)
+    if (mirrorInStep())
         return std::make_unique<DocumentFile::CrLfSource>(m_mirror);
     return std::make_unique<FileIO::BytesSource>(DocumentFile::bytesFromText(rawText(), *m_page));
 }
@@ -74,6 +79,10 @@ QByteArray TMemo::fileBytes() const
 
 QString TMemo::text() const
 {
+    // Decoding the byte mirror is several times faster than reading the widget, and every
+    // search reads the whole text.
+    if (mirrorInStep())
+        return m_page->decode(m_mirror);
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return raw;

@@ -87,6 +87,7 @@ private:
     void updateMirror(int position, int removed, int added);
     void applyRangesToMirror(const QList<QPair<int, int>> &ranges, const QStringList &texts);
     void invalidateMirror();
+    bool mirrorInStep() const;
     // Code-page bytes of text with '\n' for each paragraph end; false when some character
     // has no byte of its own.
     bool encodeLines(const QString &text, QByteArray &out) const;

@@ -117,6 +117,7 @@ void TestMemo::fileBytesFollowEveryEdit()
             break;
         }
         const QString text = memo.text();
+        QCOMPARE(text, memo.rawText().replace(QChar(QChar::ParagraphSeparator), '\n'));
         QVERIFY(memo.hasText(text));
         if (!text.isEmpty())
             QVERIFY(!memo.hasText(QString(text).replace(text.size() / 2, 1, QChar(0x2116))));
