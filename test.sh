@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 
 BUILD_DIR=${BUILD_DIR:-build-test}
 ./scripts/configure.sh "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DBOOTPAD_SANITIZE=ON -DBOOTPAD_TESTS=ON

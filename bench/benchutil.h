@@ -32,28 +32,25 @@ inline double medianMs(int runs, const std::function<void()> &job)
 // Peak resident memory of this process so far, in MiB.
 inline double peakRssMiB()
 {
-    struct rusage usage {};
+    struct rusage usage { };
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
 
 // One row of the table bench.sh prints: what, our figure, the baseline, their ratio, the goal.
-inline void row(const QString &what, double ours, double baseline, const QString &unit,
-                double goal)
+inline void row(const QString &what, double ours, double baseline, const QString &unit, double goal)
 {
     const double ratio = baseline > 0 ? ours / baseline : 0;
     std::printf("%-52s %10.1f %-3s %10.1f %-3s %7.2f   (goal <= %.1f)%s\n", qPrintable(what), ours,
-                qPrintable(unit), baseline, qPrintable(unit), ratio, goal,
-                ratio <= goal ? "" : "  OVER");
+        qPrintable(unit), baseline, qPrintable(unit), ratio, goal, ratio <= goal ? "" : "  OVER");
     std::fflush(stdout);
 }
 
 // Answers every question of the window with a cancel, so nothing ever waits.
-class SilentDialogs : public Dialogs
-{
+class SilentDialogs : public Dialogs {
 public:
-    std::optional<QString> openFileName(QWidget *, const QString &, const QString &,
-                                        const QStringList &) override
+    std::optional<QString> openFileName(
+        QWidget *, const QString &, const QString &, const QStringList &) override
     {
         return std::nullopt;
     }
@@ -71,7 +68,7 @@ public:
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
-    void showInformation(QWidget *, const QString &, const QString &) override {}
+    void showInformation(QWidget *, const QString &, const QString &) override { }
 };
 
 } // namespace Bench

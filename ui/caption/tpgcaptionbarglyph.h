@@ -1,10 +1,9 @@
 #pragma once
 
+#include "titaofficepopupmenu.h"
 #include "tpgcaptionbarbutton.h"
 
 #include <QPointer>
-
-class TitaOfficePopupMenu;
 
 // The menu button of the caption band: its glyph alone on the band. Pressing it drops its
 // menu at once, below the band at the button's left edge; it shows up again when the menu
