@@ -4,6 +4,30 @@
 
 namespace DocumentFile {
 
+QByteArray linesFromFile(QByteArray bytes)
+{
+    char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    // Up to the first CR nothing moves.
+    const auto *firstCr = static_cast<const char *>(std::memchr(data, '\r', size_t(size)));
+    if (!firstCr)
+        return bytes;
+    qsizetype in = firstCr - data;
+    qsizetype out = in;
+    while (in < size) {
+        const char b = data[in++];
+        if (b == '\r') {
+            data[out++] = '\n';
+            if (in < size && data[in] == '\n')
+                ++in;
+        } else {
+            data[out++] = b;
+        }
+    }
+    bytes.truncate(out);
+    return bytes;
+}
+
 QString textFromBytes(const QByteArray &bytes, const CodePage &page)
 {
     QString text(bytes.size(), Qt::Uninitialized);
@@ -46,12 +70,34 @@ QByteArray bytesFromText(const QString &text, const CodePage &page)
     return bytes;
 }
 
+CrLfSource::CrLfSource(QByteArray lfText)
+    : m_owned(std::move(lfText))
+{
+    m_pieces[0] = m_owned;
+}
+
+CrLfSource::CrLfSource(QByteArrayView first, QByteArrayView second)
+    : m_pieces{first, second}
+{
+}
+
+void CrLfSource::rewind()
+{
+    m_piece = 0;
+    m_pos = 0;
+}
+
 qsizetype CrLfSource::read(char *buffer, qsizetype capacity)
 {
-    const char *data = m_text.constData();
-    const qsizetype size = m_text.size();
     qsizetype n = 0;
-    while (m_pos < size && n < capacity) {
+    while (m_piece < 2 && n < capacity) {
+        const char *data = m_pieces[m_piece].data();
+        const qsizetype size = m_pieces[m_piece].size();
+        if (m_pos >= size) {
+            ++m_piece;
+            m_pos = 0;
+            continue;
+        }
         const auto *lf
             = static_cast<const char *>(std::memchr(data + m_pos, '\n', size_t(size - m_pos)));
         const qsizetype lineEnd = lf ? lf - data : size;

@@ -42,6 +42,8 @@ void TestDocumentFile::fileForm()
     const CodePage &page = CodePage::get(1252);
     QCOMPARE(DocumentFile::textFromBytes(file, page), text);
     QCOMPARE(DocumentFile::bytesFromText(text, page), saved);
+    QString lines = QString::fromLatin1(DocumentFile::linesFromFile(file));
+    QCOMPARE(lines.replace(QChar(0), QChar(CodePage::NulSymbol)), text);
 }
 
 void TestDocumentFile::paragraphSeparatorIsABreak()
@@ -73,6 +75,19 @@ void TestDocumentFile::crLfSourceInPieces()
         for (qsizetype n; (n = source.read(buffer.data(), piece)) > 0;)
             out.append(buffer.constData(), n);
         QCOMPARE(out, expected);
+    }
+    // The same text held as two stretches, split at every place.
+    for (qsizetype split = 0; split <= lfText.size(); ++split) {
+        DocumentFile::CrLfSource halves(
+            QByteArrayView(lfText).first(split), QByteArrayView(lfText).sliced(split));
+        for (qsizetype piece : {2, 3, 5}) {
+            halves.rewind();
+            QByteArray out;
+            QByteArray buffer(piece, '#');
+            for (qsizetype n; (n = halves.read(buffer.data(), piece)) > 0;)
+                out.append(buffer.constData(), n);
+            QCOMPARE(out, expected);
+        }
     }
 }
 
