@@ -3,71 +3,108 @@
 #include <algorithm>
 #include <cstring>
 
-// What the last record changed, in the coordinates of the text after it: each range now
-// holds insertedLength bytes where it held removed before.
+namespace {
+
+// Room left free after a growth of the gap, so that typing does not grow it key by key.
+constexpr qsizetype MinGap = 64 * 1024;
+
+// memcpy of a view that may be empty with no data behind it.
+void put(char *to, QByteArrayView from)
+{
+    if (!from.isEmpty())
+        std::memcpy(to, from.data(), size_t(from.size()));
+}
+
+qsizetype countBreaks(QByteArrayView text)
+{
+    return qsizetype(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+// What the last record changed, in the coordinates of the text after it: each change's
+// range now holds insertedLength bytes where it held its slice of removed before.
 struct TextBuffer::UndoRecord {
     struct Change {
         qsizetype start;
         qsizetype insertedLength;
-        QByteArray removed;
+        qsizetype removedOffset;
+        qsizetype removedLength;
     };
-    QList<Change> changes;
+    std::vector<Change> changes;
+    QByteArray removed;
+
+    QByteArrayView removedOf(const Change &c) const
+    {
+        return QByteArrayView(removed).sliced(c.removedOffset, c.removedLength);
+    }
 };
 
 QByteArray TextBuffer::Pieces::toByteArray() const
 {
-    QByteArray out;
-    out.reserve(size());
-    out.append(first.data(), first.size());
-    out.append(second.data(), second.size());
+    QByteArray out(size(), Qt::Uninitialized);
+    put(out.data(), first);
+    put(out.data() + first.size(), second);
     return out;
 }
 
-TextBuffer::TextBuffer()
-{
-    rebuildLines();
-}
+TextBuffer::TextBuffer() = default;
 
 TextBuffer::~TextBuffer() = default;
 
-qsizetype TextBuffer::length() const
+qsizetype TextBuffer::breakAt(qsizetype index) const
 {
-    return m_text.size();
-}
-
-qsizetype TextBuffer::lineCount() const
-{
-    return qsizetype(m_lineStarts.size());
+    if (index < m_breakGapStart)
+        return m_breaks[size_t(index)];
+    return length() - m_breaks[size_t(index + breakGapSize())];
 }
 
 qsizetype TextBuffer::lineStart(qsizetype line) const
 {
-    return m_lineStarts[size_t(line)];
+    return line <= 0 ? 0 : breakAt(line - 1) + 1;
 }
 
 qsizetype TextBuffer::lineLength(qsizetype line) const
 {
-    const qsizetype end
-        = line + 1 < lineCount() ? m_lineStarts[size_t(line + 1)] - 1 : m_text.size();
+    const qsizetype end = line < breakCount() ? breakAt(line) : length();
     return end - lineStart(line);
 }
 
 qsizetype TextBuffer::lineOf(qsizetype offset) const
 {
-    const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-    return qsizetype(it - m_lineStarts.begin()) - 1;
-}
-
-char TextBuffer::at(qsizetype offset) const
-{
-    return m_text.at(offset);
+    // The number of breaks before offset, by a binary search over both sides of the gap.
+    qsizetype low = 0;
+    qsizetype high = breakCount();
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (breakAt(mid) < offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 TextBuffer::Pieces TextBuffer::range(qsizetype start, qsizetype length) const
 {
-    start = std::clamp<qsizetype>(start, 0, m_text.size());
-    length = std::clamp<qsizetype>(length, 0, m_text.size() - start);
-    return {QByteArrayView(m_text.constData() + start, length), {}};
+    const qsizetype total = this->length();
+    start = std::clamp<qsizetype>(start, 0, total);
+    length = std::clamp<qsizetype>(length, 0, total - start);
+    const char *data = m_store.constData();
+    const qsizetype end = start + length;
+    if (end <= m_gapStart)
+        return {QByteArrayView(data + start, length), {}};
+    if (start >= m_gapStart)
+        return {QByteArrayView(data + start + gapSize(), length), {}};
+    return {QByteArrayView(data + start, m_gapStart - start),
+        QByteArrayView(data + m_gapEnd, end - m_gapStart)};
+}
+
+void TextBuffer::copyOut(qsizetype start, qsizetype length, char *to) const
+{
+    const Pieces p = range(start, length);
+    put(to, p.first);
+    put(to + p.first.size(), p.second);
 }
 
 QByteArray TextBuffer::copy(qsizetype start, qsizetype length) const
@@ -77,109 +114,263 @@ QByteArray TextBuffer::copy(qsizetype start, qsizetype length) const
 
 bool TextBuffer::equals(QByteArrayView bytes) const
 {
-    return QByteArrayView(m_text) == bytes;
+    const Pieces p = all();
+    return p.size() == bytes.size() && bytes.first(p.first.size()) == p.first
+        && bytes.sliced(p.first.size()) == p.second;
 }
 
 void TextBuffer::setBytes(QByteArray bytes)
 {
-    m_text = std::move(bytes);
+    bytes.detach();
+    std::vector<std::uint32_t> breaks;
+    breaks.reserve(size_t(countBreaks(bytes)));
+    m_store = std::move(bytes);
+    m_gapStart = m_gapEnd = m_store.size();
+    m_breaks = std::move(breaks);
+    rebuildBreaks();
     m_undo.reset();
     m_runOpen = false;
-    rebuildLines();
+}
+
+void TextBuffer::rebuildBreaks()
+{
+    // Filled within the capacity reserved by the caller, so this cannot fail half way.
+    m_breaks.clear();
+    const Pieces p = all();
+    qsizetype base = 0;
+    for (QByteArrayView piece : {p.first, p.second}) {
+        const char *data = piece.data();
+        const char *end = data + piece.size();
+        for (const char *at = data; at < end;) {
+            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+            if (!lf)
+                break;
+            m_breaks.push_back(std::uint32_t(base + (lf - data)));
+            at = lf + 1;
+        }
+        base += piece.size();
+    }
+    m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
+}
+
+void TextBuffer::reserveGap(qsizetype bytes)
+{
+    if (gapSize() >= bytes)
+        return;
+    const qsizetype oldSize = m_store.size();
+    const qsizetype tail = oldSize - m_gapEnd;
+    const qsizetype newSize = length() + bytes + std::max(MinGap, length() / 16);
+    m_store.resize(newSize);
+    char *data = m_store.data();
+    std::memmove(data + newSize - tail, data + oldSize - tail, size_t(tail));
+    m_gapEnd = newSize - tail;
+}
+
+void TextBuffer::reserveBreakGap(qsizetype entries)
+{
+    if (breakGapSize() >= entries)
+        return;
+    const qsizetype oldSize = qsizetype(m_breaks.size());
+    const qsizetype tail = oldSize - m_breakGapEnd;
+    const qsizetype newSize = breakCount() + entries + std::max<qsizetype>(1024, breakCount() / 16);
+    m_breaks.resize(size_t(newSize));
+    std::uint32_t *data = m_breaks.data();
+    std::memmove(data + newSize - tail, data + oldSize - tail, size_t(tail) * sizeof *data);
+    m_breakGapEnd = newSize - tail;
+}
+
+void TextBuffer::moveGap(qsizetype offset)
+{
+    char *data = m_store.data();
+    if (offset < m_gapStart) {
+        const qsizetype n = m_gapStart - offset;
+        std::memmove(data + m_gapEnd - n, data + offset, size_t(n));
+        m_gapStart -= n;
+        m_gapEnd -= n;
+    } else if (offset > m_gapStart) {
+        const qsizetype n = offset - m_gapStart;
+        std::memmove(data + m_gapStart, data + m_gapEnd, size_t(n));
+        m_gapStart += n;
+        m_gapEnd += n;
+    }
+}
+
+void TextBuffer::moveBreakGap(qsizetype offset)
+{
+    // Afterwards the breaks before offset lie before the gap, the others after it.
+    const qsizetype total = length();
+    while (m_breakGapStart > 0 && m_breaks[size_t(m_breakGapStart - 1)] >= offset)
+        m_breaks[size_t(--m_breakGapEnd)]
+            = std::uint32_t(total - m_breaks[size_t(--m_breakGapStart)]);
+    while (m_breakGapEnd < qsizetype(m_breaks.size())
+        && total - m_breaks[size_t(m_breakGapEnd)] < offset)
+        m_breaks[size_t(m_breakGapStart++)]
+            = std::uint32_t(total - m_breaks[size_t(m_breakGapEnd++)]);
+}
+
+TextBuffer::RecordPlan TextBuffer::planRecord(
+    qsizetype start, qsizetype removeLength, qsizetype insertLength, EditKind kind) const
+{
+    // Built before the edit, so that running out of memory leaves everything as it was.
+    RecordPlan plan;
+    const bool canJoin = m_runOpen && m_undo && kind == m_lastKind && kind != EditKind::Other
+        && m_undo->changes.size() == 1;
+    if (canJoin) {
+        const UndoRecord::Change &c = m_undo->changes.front();
+        plan.join
+            = (kind == EditKind::Typing && removeLength == 0 && start == c.start + c.insertedLength)
+            || (kind == EditKind::Backspace && insertLength == 0 && c.insertedLength == 0
+                && start + removeLength == c.start)
+            || (kind == EditKind::Delete && insertLength == 0 && c.insertedLength == 0
+                && start == c.start);
+    }
+    if (plan.join) {
+        if (kind == EditKind::Backspace)
+            plan.removed = copy(start, removeLength) + m_undo->removed;
+        else if (kind == EditKind::Delete)
+            plan.removed = m_undo->removed + copy(start, removeLength);
+        return plan;
+    }
+    plan.fresh = std::make_unique<UndoRecord>();
+    plan.fresh->removed = copy(start, removeLength);
+    plan.fresh->changes.push_back({start, insertLength, 0, removeLength});
+    return plan;
+}
+
+void TextBuffer::commitRecord(RecordPlan &plan, qsizetype start, qsizetype removeLength,
+    qsizetype insertLength, EditKind kind) noexcept
+{
+    if (!plan.join) {
+        m_undo = std::move(plan.fresh);
+    } else {
+        UndoRecord::Change &c = m_undo->changes.front();
+        if (kind == EditKind::Typing) {
+            c.insertedLength += insertLength;
+        } else {
+            m_undo->removed.swap(plan.removed);
+            c.removedLength += removeLength;
+            if (kind == EditKind::Backspace)
+                c.start = start;
+        }
+    }
+    m_lastKind = kind;
+    m_runOpen = kind != EditKind::Other;
 }
 
 void TextBuffer::replace(
     qsizetype start, qsizetype removeLength, QByteArrayView text, EditKind kind)
 {
-    const QByteArray removed = m_text.mid(start, removeLength);
-    QByteArray next = m_text;
-    next.replace(start, removeLength, text.toByteArray());
-    const bool merged = m_runOpen && m_undo && kind == m_lastKind && kind != EditKind::Other
-        && m_undo->changes.size() == 1 &&
-        [&] {
-            UndoRecord::Change &c = m_undo->changes.first();
-            switch (kind) {
-            case EditKind::Typing:
-                return removeLength == 0 && start == c.start + c.insertedLength;
-            case EditKind::Backspace:
-                return text.isEmpty() && c.insertedLength == 0 && start + removeLength == c.start;
-            case EditKind::Delete:
-                return text.isEmpty() && c.insertedLength == 0 && start == c.start;
-            case EditKind::Other:
-                break;
-            }
-            return false;
-        }();
-    auto fresh = merged ? nullptr : std::make_unique<UndoRecord>();
-    m_text = std::move(next);
-    if (merged) {
-        UndoRecord::Change &c = m_undo->changes.first();
-        if (kind == EditKind::Typing) {
-            c.insertedLength += text.size();
-        } else if (kind == EditKind::Backspace) {
-            c.removed.prepend(removed);
-            c.start = start;
-        } else {
-            c.removed.append(removed);
-        }
-    } else {
-        fresh->changes.append({start, text.size(), removed});
-        m_undo = std::move(fresh);
+    start = std::clamp<qsizetype>(start, 0, length());
+    removeLength = std::clamp<qsizetype>(removeLength, 0, length() - start);
+    if (length() - removeLength + text.size() > MaxLength)
+        throw std::bad_alloc();
+    const qsizetype newBreaks = countBreaks(text);
+
+    // Everything that can fail comes first.
+    RecordPlan plan = planRecord(start, removeLength, text.size(), kind);
+    reserveGap(text.size());
+    reserveBreakGap(newBreaks);
+
+    moveGap(start);
+    moveBreakGap(start);
+    // The breaks removed are the first ones after the gap.
+    const qsizetype removedEnd = start + removeLength;
+    const qsizetype total = length();
+    while (m_breakGapEnd < qsizetype(m_breaks.size())
+        && total - m_breaks[size_t(m_breakGapEnd)] < removedEnd)
+        ++m_breakGapEnd;
+    m_gapEnd += removeLength;
+
+    put(m_store.data() + m_gapStart, text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            m_breaks[size_t(m_breakGapStart++)] = std::uint32_t(start + i);
     }
-    m_lastKind = kind;
-    m_runOpen = kind != EditKind::Other;
-    rebuildLines();
+    m_gapStart += text.size();
+    commitRecord(plan, start, removeLength, text.size(), kind);
 }
 
 void TextBuffer::replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts)
 {
-    auto fresh = std::make_unique<UndoRecord>();
-    QByteArray next;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        const Range &r = ranges[i];
-        next.append(m_text.constData() + from, r.start - from);
-        fresh->changes.append({next.size(), texts[i].size(), m_text.mid(r.start, r.length)});
-        next.append(texts[i]);
-        from = r.start + r.length;
-    }
-    next.append(m_text.constData() + from, m_text.size() - from);
-    m_text = std::move(next);
-    m_undo = std::move(fresh);
-    m_lastKind = EditKind::Other;
-    m_runOpen = false;
-    rebuildLines();
+    applyRanges(ranges, [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
 }
 
-bool TextBuffer::canUndo() const
+void TextBuffer::replaceRanges(const QList<Range> &ranges, QByteArrayView text)
 {
-    return m_undo != nullptr;
+    applyRanges(ranges, [text](qsizetype) { return text; });
+}
+
+void TextBuffer::applyRanges(const QList<Range> &ranges, const TextOf &textOf)
+{
+    // One pass that builds the new text beside the old one, and the record that undoes it.
+    qsizetype newLength = length();
+    qsizetype removedTotal = 0;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        newLength += textOf(i).size() - ranges[i].length;
+        removedTotal += ranges[i].length;
+    }
+    if (newLength > MaxLength)
+        throw std::bad_alloc();
+
+    auto record = std::make_unique<UndoRecord>();
+    record->changes.reserve(size_t(ranges.size()));
+    record->removed.resize(removedTotal);
+    QByteArray next(newLength + MinGap, Qt::Uninitialized);
+    char *out = next.data();
+    char *removedOut = record->removed.data();
+    qsizetype from = 0;
+    qsizetype written = 0;
+    qsizetype removedWritten = 0;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const Range &r = ranges[i];
+        const QByteArrayView text = textOf(i);
+        copyOut(from, r.start - from, out + written);
+        written += r.start - from;
+        copyOut(r.start, r.length, removedOut + removedWritten);
+        record->changes.push_back({written, text.size(), removedWritten, r.length});
+        removedWritten += r.length;
+        put(out + written, text);
+        written += text.size();
+        from = r.start + r.length;
+    }
+    copyOut(from, length() - from, out + written);
+
+    std::vector<std::uint32_t> breaks;
+    breaks.reserve(size_t(countBreaks(QByteArrayView(next.constData(), newLength))));
+    m_store = std::move(next);
+    m_gapStart = newLength;
+    m_gapEnd = m_store.size();
+    m_breaks = std::move(breaks);
+    rebuildBreaks();
+    m_undo = std::move(record);
+    m_lastKind = EditKind::Other;
+    m_runOpen = false;
 }
 
 TextBuffer::Range TextBuffer::undo()
 {
     if (!m_undo)
         return {};
-    const std::unique_ptr<UndoRecord> last = std::move(m_undo);
-    QList<Range> ranges;
-    QList<QByteArray> texts;
-    for (const UndoRecord::Change &c : last->changes) {
-        ranges.append({c.start, c.insertedLength});
-        texts.append(c.removed);
+    std::unique_ptr<UndoRecord> last = std::move(m_undo);
+    try {
+        if (last->changes.size() == 1) {
+            const UndoRecord::Change &c = last->changes.front();
+            replace(c.start, c.insertedLength, last->removedOf(c), EditKind::Other);
+        } else {
+            QList<Range> ranges;
+            ranges.reserve(qsizetype(last->changes.size()));
+            for (const UndoRecord::Change &c : last->changes)
+                ranges.append({c.start, c.insertedLength});
+            applyRanges(
+                ranges, [&last](qsizetype i) { return last->removedOf(last->changes[size_t(i)]); });
+        }
+    } catch (...) {
+        m_undo = std::move(last);
+        throw;
     }
-    replaceRanges(ranges, texts);
-    if (m_undo->changes.isEmpty())
+    if (m_undo->changes.empty())
         return {};
-    const UndoRecord::Change &first = m_undo->changes.first();
-    const UndoRecord::Change &lastChange = m_undo->changes.last();
+    const UndoRecord::Change &first = m_undo->changes.front();
+    const UndoRecord::Change &lastChange = m_undo->changes.back();
     return {first.start, lastChange.start + lastChange.insertedLength - first.start};
-}
-
-void TextBuffer::rebuildLines()
-{
-    m_lineStarts.assign(1, 0);
-    for (qsizetype i = 0; i < m_text.size(); ++i) {
-        if (m_text.at(i) == '\n')
-            m_lineStarts.push_back(i + 1);
-    }
 }
