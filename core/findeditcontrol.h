@@ -20,6 +20,10 @@ public:
 
     virtual const CodePage &codePage() const = 0;
     virtual QString text() const = 0;
+    // The length of text() and a stretch of it (clamped to the text), for searches that
+    // read only around the selection. The defaults read the whole text.
+    virtual int textLength() const { return int(text().size()); }
+    virtual QString textRange(int start, int length) const { return text().mid(start, length); }
     virtual int selStart() const = 0;
     virtual int selLength() const = 0;
     // Setting the start collapses the selection there; setting the length extends it.

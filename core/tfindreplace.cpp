@@ -258,20 +258,22 @@ void TFindReplace::findFor(
     const int l = m_editControl->selLength();
     // A search never starts at the caret itself, unless at the very beginning.
     const int skip = (s == 0 && l == 0) ? 0 : 1;
-    const QString text = m_editControl->text();
-    if (textRead)
-        *textRead = text;
     const TFindOptions options = D->options();
     const FindMatcher matcher(findText, options.contains(frWholeWord),
         options.contains(frMatchCase), m_editControl->codePage());
-    qsizetype hit;
+    qsizetype hit = -1;
+    if (textRead) {
+        // Replace All goes on over the whole text: read it once.
+        *textRead = m_editControl->text();
+    }
     if (options.contains(frDown)) {
-        hit = matcher.forward(text, qsizetype(s) + skip);
+        const qsizetype from = qsizetype(s) + skip;
+        hit = textRead ? matcher.forward(*textRead, from) : searchForward(matcher, from);
     } else {
         qsizetype maxEnd = qsizetype(s) - skip;
         if (backwardLimit)
             maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
-        hit = matcher.backward(text, maxEnd);
+        hit = textRead ? matcher.backward(*textRead, maxEnd) : searchBackward(matcher, maxEnd);
     }
     if (hit < 0) {
         ReportNotFound(D);
@@ -283,6 +285,60 @@ void TFindReplace::findFor(
     m_editControl->scrollCaret();
     if (OnFind)
         OnFind(D);
+}
+
+namespace {
+// The first window a search reads; each further one is twice as large.
+constexpr qsizetype FirstWindow = 16 * 1024;
+} // namespace
+
+qsizetype TFindReplace::searchForward(const FindMatcher &matcher, qsizetype from) const
+{
+    const qsizetype n = m_editControl->textLength();
+    const qsizetype m = matcher.length();
+    if (m == 0 || from < 0)
+        return -1;
+    // Each window carries one character on either side, so that the whole-word test sees
+    // the real neighbours; a hit must lie inside [start, end) to count. A hit that runs
+    // over the end is found again by the next window, which starts m - 1 before the end.
+    qsizetype start = from;
+    for (qsizetype size = FirstWindow; start + m <= n; size *= 2) {
+        const qsizetype end = std::min(n, start + size);
+        const qsizetype lead = start > 0 ? 1 : 0;
+        const QString window
+            = m_editControl->textRange(int(start - lead), int(end - start + lead + 1));
+        const qsizetype hit = matcher.forward(window, lead);
+        if (hit >= 0 && start - lead + hit + m <= end)
+            return start - lead + hit;
+        if (end == n)
+            return -1;
+        start = end - m + 1;
+    }
+    return -1;
+}
+
+qsizetype TFindReplace::searchBackward(const FindMatcher &matcher, qsizetype maxEnd) const
+{
+    const qsizetype m = matcher.length();
+    maxEnd = std::min<qsizetype>(maxEnd, m_editControl->textLength());
+    if (m == 0)
+        return -1;
+    // The mirror image of searchForward: windows end at end and grow towards the start;
+    // a hit that starts on the leading character is found again by the next window.
+    qsizetype end = maxEnd;
+    for (qsizetype size = FirstWindow; end >= m; size *= 2) {
+        const qsizetype start = std::max<qsizetype>(0, end - size);
+        const qsizetype lead = start > 0 ? 1 : 0;
+        const QString window
+            = m_editControl->textRange(int(start - lead), int(end - start + lead + 1));
+        const qsizetype hit = matcher.backward(window, end - start + lead);
+        if (hit >= lead)
+            return start - lead + hit;
+        if (start == 0)
+            return -1;
+        end = start + m - 1;
+    }
+    return -1;
 }
 
 void TFindReplace::ReportNotFound(FindDialogControl *D)

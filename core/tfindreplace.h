@@ -98,6 +98,10 @@ private:
     // receives the text the search read.
     void findFor(
         FindDialogControl *D, std::optional<int> backwardLimit, QString *textRead = nullptr);
+    // Searches that read the text in growing windows around the start, so that a hit
+    // near the selection costs little however large the text is.
+    qsizetype searchForward(const class FindMatcher &matcher, qsizetype from) const;
+    qsizetype searchBackward(const class FindMatcher &matcher, qsizetype maxEnd) const;
     QString requestFindText(FindDialogControl *D) const;
     QString requestReplaceText(FindDialogControl *D) const;
     void keepTexts(const QString &findText);

@@ -291,6 +291,8 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void overlappingHitsOneAfterAnother();
+    void hitsAtTheEdgesOfReadingWindows_data();
+    void hitsAtTheEdgesOfReadingWindows();
     void replace_data();
     void replace();
     void replaceAllMatchesTheStepByStepChain();
@@ -795,6 +797,50 @@ void TestFindReplace::removedEditControlStopsEverything()
     QCOMPARE(shown, 0);
     QVERIFY(rig.boxes.isEmpty());
     QCOMPARE(rig.notFound, 0);
+}
+
+void TestFindReplace::hitsAtTheEdgesOfReadingWindows_data()
+{
+    // A search reads a large text in windows of 16 Ki characters, then 32 Ki, and so
+    // on; hits placed across their edges must be found as a search of the whole text
+    // finds them. "glued" puts a letter beside the first hit (after it going down, before
+    // it going up) so that a whole-word search has to go on to the next one.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("glued");
+    const int size = 70000;
+    for (int edge : {16384, 16384 + 32768}) {
+        for (int d = -3; d <= 1; ++d) {
+            const QString at = QString::number(edge + d);
+            QTest::newRow(qPrintable("down " + at)) << edge + d << "down" << false;
+            QTest::newRow(qPrintable("down word glued " + at)) << edge + d << "down word" << true;
+            const int back = (size - 1) - edge + d;
+            QTest::newRow(qPrintable("up " + at)) << back << "" << false;
+            QTest::newRow(qPrintable("up word glued " + at)) << back << "word" << true;
+        }
+    }
+}
+
+void TestFindReplace::hitsAtTheEdgesOfReadingWindows()
+{
+    QFETCH(int, at);
+    QFETCH(QString, options);
+    QFETCH(bool, glued);
+    QString text(70000, QLatin1Char('.'));
+    text.replace(at, 3, QStringLiteral("Abc"));
+    const bool down = options.contains("down");
+    if (glued)
+        text[down ? at + 3 : at - 1] = QLatin1Char('z');
+    const int other = down ? at + 1000 : at - 1000;
+    text.replace(other, 3, QStringLiteral("abc"));
+    Rig rig;
+    rig.edit.load(text, down ? 0 : int(text.size()), 0);
+    rig.component.setOptions(parseOptions(options));
+    rig.component.setFindText(QStringLiteral("abc"));
+    rig.component.FindNext();
+    // The text holds no other "abc", so the hit is known from how it was made.
+    QCOMPARE(rig.edit.selStart(), glued ? other : at);
+    QCOMPARE(rig.edit.selLength(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestFindReplace)
