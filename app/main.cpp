@@ -1,3 +1,4 @@
+#include "bootpadapplication.h"
 #include "codepage.h"
 #include "qtdialogs.h"
 #include "syscolors.h"
@@ -10,7 +11,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    BootpadApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bootpad"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(SysColors::palette());
@@ -24,6 +25,9 @@ int main(int argc, char *argv[])
     TAbout about(&form1);
     about.hide();
     form1.setAbout(&about);
+    app.setOutOfMemoryHandler([&dialogs, &form1] {
+        dialogs.showError(&form1, QStringLiteral("Text exceeds memo capacity"));
+    });
 
     form1.show();
     form1.activateWindow();
