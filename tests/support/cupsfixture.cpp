@@ -196,6 +196,17 @@ bool CupsFixture::removeQueue(const QString &queue, QString *error)
     return true;
 }
 
+bool CupsFixture::setAccepting(const QString &queue, bool accepting, QString *error)
+{
+    const QString command = accepting ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject");
+    QString output;
+    if (!run(command, {queue}, &output)) {
+        *error = QStringLiteral("%1 %2 failed: %3").arg(command, queue, output);
+        return false;
+    }
+    return true;
+}
+
 QList<int> CupsFixture::jobs(const QString &queue, const QStringList &which) const
 {
     QString output;

@@ -24,6 +24,8 @@ public:
     // writes into the PDF folder of the job owner's home; delete what you read there.
     bool addPdfQueue(const QString &queue, QString *error);
     bool removeQueue(const QString &queue, QString *error);
+    // Makes the queue take new jobs or refuse them (cupsaccept, cupsreject).
+    bool setAccepting(const QString &queue, bool accepting, QString *error);
 
     // Ids of the queue's jobs that have ended, or of those still waiting or printing.
     QList<int> endedJobs(const QString &queue) const;

@@ -1,17 +1,21 @@
 #include "codepage.h"
 #include "cupsfixture.h"
+#include "nulpicture.h"
 #include "printercanvas.h"
 #include "printjob.h"
+#include "qtdialogs.h"
 #include "scripteddialogs.h"
 #include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -69,10 +73,87 @@ QList<QStringList> pageTexts(const QString &pdf)
 double firstWordHeight(const QString &pdf)
 {
     const QString html = runTool(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    // A word at the sheet's edge can reach a little beyond it.
     const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\""));
+        "<word xMin=\"[-\\d.]+\" yMin=\"([-\\d.]+)\" xMax=\"[-\\d.]+\" yMax=\"([-\\d.]+)\""));
     const QRegularExpressionMatch m = word.match(html);
     return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : -1;
+}
+
+// The boxes of the words on each page of a PDF, in points from the sheet's top-left
+// corner, with the height of each page.
+struct PdfPage {
+    double height = 0;
+    QList<QRectF> words;
+};
+
+QList<PdfPage> wordBoxes(const QString &pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    const QRegularExpression item(
+        QStringLiteral("<page width=\"[\\d.]+\" height=\"([\\d.]+)\"|<word xMin=\"([-\\d.]+)\" "
+                       "yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\""));
+    QList<PdfPage> pages;
+    for (const QRegularExpressionMatch &m : item.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            pages.append(PdfPage{m.captured(1).toDouble(), {}});
+        } else if (!pages.isEmpty()) {
+            const QPointF topLeft(m.captured(2).toDouble(), m.captured(3).toDouble());
+            const QPointF bottomRight(m.captured(4).toDouble(), m.captured(5).toDouble());
+            pages.last().words.append(QRectF(topLeft, bottomRight));
+        }
+    }
+    return pages;
+}
+
+// The first page of a PDF as a black-and-white picture, at dpi dots per inch.
+QImage rasterFirstPage(const QString &pdf, int dpi, const QString &prefix)
+{
+    runTool(QStringLiteral("pdftoppm"),
+        {"-r", QString::number(dpi), "-mono", "-aa", "no", "-aaVector", "no", "-f", "1", "-l", "1",
+            "-singlefile", pdf, prefix});
+    return QImage(prefix + QStringLiteral(".pbm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The smallest rectangle holding every dark pixel of image.
+QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// Pixels that differ in darkness between two pictures of the same size.
+int differentPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += (qGray(a.pixel(x, y)) < 128) != (qGray(b.pixel(x, y)) < 128);
+    }
+    return count;
+}
+
+QString numberedLines(const QString &word, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(word + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    return lines.join(u'\n');
+}
+
+QStringList printedLines(const QString &pdf)
+{
+    QStringList printed;
+    for (const QStringList &page : pageTexts(pdf))
+        printed += page;
+    return printed;
 }
 
 QFont tenPoints()
@@ -101,6 +182,13 @@ private Q_SLOTS:
     void printerThatCannotOpen();
     void secondPrintWhilePrintingIsRefused();
     void fontKeepsItsPointSize();
+    void refusedJobShowsError_data();
+    void refusedJobShowsError();
+    void changesWhilePrintingStayOut_data();
+    void changesWhilePrintingStayOut();
+    void pageUsesThePrintableArea();
+    void dialogOffersNoPageRange();
+    void nulPrintsAsItsPicture();
 
 private:
     TForm1 *makeForm(const QString &text);
@@ -324,6 +412,184 @@ void TestPrinting::fontKeepsItsPointSize()
         qPrintable(QString::number(printedHeights[0])));
     QVERIFY2(qAbs(printedHeights[1] - printedHeights[0]) < 0.5,
         qPrintable(QStringLiteral("%1 and %2").arg(printedHeights[0]).arg(printedHeights[1])));
+}
+
+void TestPrinting::refusedJobShowsError_data()
+{
+    QTest::addColumn<bool>("rejectingFromTheStart");
+    QTest::newRow("queue rejecting jobs") << true;
+    QTest::newRow("queue starts rejecting while the pages are made") << false;
+}
+
+// A queue that refuses jobs (cupsreject) takes nothing from the print command, and the
+// user is told so, whether it refused from the start or only when the job came.
+void TestPrinting::refusedJobShowsError()
+{
+    QFETCH(bool, rejectingFromTheStart);
+    addQueue(); // accepting again, whatever an earlier run left
+    QString error;
+    if (rejectingFromTheStart)
+        QVERIFY2(m_cups.setAccepting(Queue, false, &error), qPrintable(error));
+    const QString text = numberedLines(QStringLiteral("row"), 200);
+    TForm1 *form = makeForm(text);
+    form->printJob()->printer()->setPrinterName(Queue);
+    bool refused = rejectingFromTheStart;
+    QObject duringPrint;
+    if (!rejectingFromTheStart) {
+        QTimer::singleShot(0, &duringPrint, [&] {
+            refused = form->printJob()->isPrinting() && m_cups.setAccepting(Queue, false, &error);
+        });
+    }
+    const QList<int> before = m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue);
+    m_dialogs->queuePrint(true);
+    form->TransparentButton6Click(form->TransparentButton6);
+    QVERIFY2(refused, qPrintable(error));
+    QCOMPARE(m_dialogs->errors(), QStringList{InvalidPrinter});
+    QCOMPARE(m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue), before);
+    verifyUnchanged(form, text);
+    QVERIFY(!form->printJob()->isPrinting());
+}
+
+void TestPrinting::changesWhilePrintingStayOut_data()
+{
+    QTest::addColumn<bool>("loadsAnotherFile"); // or types over the whole text
+    QTest::newRow("another file loaded") << true;
+    QTest::newRow("text typed over") << false;
+}
+
+// The window handles input while a long document is printed; what the user does then
+// shows in the editor but not on the paper, which holds the document as it was when
+// Print was given.
+void TestPrinting::changesWhilePrintingStayOut()
+{
+    QFETCH(bool, loadsAnotherFile);
+    const QString text = numberedLines(QStringLiteral("first"), 200);
+    const QString other = numberedLines(QStringLiteral("second"), 200);
+    QVERIFY(m_prefix->put(QStringLiteral("autoexec.bat"), other.toLatin1().replace("\n", "\r\n")));
+    TForm1 *form = makeForm(text);
+    form->printJob()->printer()->setOutputFileName(file("out.pdf"));
+    bool changedWhilePrinting = false;
+    QTimer::singleShot(0, form, [&] {
+        changedWhilePrinting = form->printJob()->isPrinting();
+        if (loadsAnotherFile) {
+            form->autoexecClick(form->autoexec);
+        } else {
+            form->Memo1->setSelStart(0);
+            form->Memo1->setSelLength(int(text.size()));
+            QTest::keyClicks(form->Memo1, QStringLiteral("typed"));
+        }
+    });
+    m_dialogs->queuePrint(true);
+    form->TransparentButton6Click(form->TransparentButton6);
+    QVERIFY(changedWhilePrinting);
+    QCOMPARE(m_dialogs->errors(), QStringList());
+    QCOMPARE(form->Memo1->text(), loadsAnotherFile ? other : QStringLiteral("typed"));
+    QCOMPARE(printedLines(file("out.pdf")), text.split(u'\n'));
+}
+
+// The PDF queue's printable area is the whole sheet: the first line starts at its corner
+// and a page holds as many lines as the page rule allows on the sheet's full height (73
+// of 10 points on its A4), not fewer for margins of Qt's own (71).
+void TestPrinting::pageUsesThePrintableArea()
+{
+    addQueue();
+    TForm1 *form = makeForm(numberedLines(QStringLiteral("row"), 200));
+    form->printJob()->printer()->setPrinterName(Queue);
+    const QList<int> before = m_cups.endedJobs(Queue);
+    m_dialogs->queuePrint(true);
+    form->TransparentButton6Click(form->TransparentButton6);
+    QCOMPARE(m_dialogs->errors(), QStringList());
+    const int job = m_cups.waitForNewJob(Queue, before, 30000);
+    QVERIFY2(job > 0, qPrintable(QStringLiteral("no job ended:\n") + m_cups.log()));
+
+    const QList<PdfPage> pages = wordBoxes(m_cups.spoolFile(job));
+    QVERIFY(pages.size() >= 2);
+    const QList<QRectF> &words = pages[0].words;
+    QVERIFY(words.size() >= 3);
+    QVERIFY2(qAbs(words[0].left()) < 2 && qAbs(words[0].top()) < 4,
+        qPrintable(
+            QStringLiteral("first line at %1, %2").arg(words[0].left()).arg(words[0].top())));
+    // A line on the page while its top lies at least two lines above the bottom.
+    const double advance = words[1].top() - words[0].top();
+    const int expected = int((pages[0].height - 2 * advance) / advance) + 1;
+    QCOMPARE(words.size(), expected);
+}
+
+// The print dialog offers the printer, its settings and copies, but no pages to choose:
+// the whole document is printed, always.
+void TestPrinting::dialogOffersNoPageRange()
+{
+    addQueue();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(Queue);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = nullptr;
+        for (int i = 0; i < 200 && !(dialog = QApplication::activeModalWidget()); ++i)
+            QTest::qWait(10);
+        QVERIFY(dialog);
+        // The options are folded away at first; unfold them to see all there is.
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text().contains(QStringLiteral("Options")))
+                button->click();
+        }
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->isVisible())
+                offered.append(button->text().remove(u'&'));
+        }
+        dialog->close();
+    });
+    QtDialogs dialogs;
+    QVERIFY(!dialogs.setUpPrinter(nullptr, &printer));
+    QVERIFY2(offered.contains(QStringLiteral("Print")), qPrintable(offered.join(u'|')));
+    for (const char *range : {"Print all", "Pages", "Pages from", "Current Page", "Selection"}) {
+        QVERIFY2(!offered.contains(QLatin1String(range)), qPrintable(offered.join(u'|')));
+    }
+}
+
+// Byte 0x00 has no glyph in any font: it prints as the editor's "NUL" picture, sized to
+// the line, and two of them stand side by side one picture's width apart.
+void TestPrinting::nulPrintsAsItsPicture()
+{
+    constexpr int Dpi = 300;
+    TForm1 *form = makeForm(QString(2, QChar(CodePage::NulSymbol)));
+    QPrinter *printer = form->printJob()->printer();
+    printer->setOutputFileName(file("nul.pdf"));
+    printer->setResolution(Dpi);
+    m_dialogs->queuePrint(true);
+    form->TransparentButton6Click(form->TransparentButton6);
+    QCOMPARE(m_dialogs->errors(), QStringList());
+    const QImage page = rasterFirstPage(file("nul.pdf"), Dpi, file("nul"));
+    QVERIFY(!page.isNull());
+
+    QPrinter measuring(QPrinter::HighResolution);
+    measuring.setOutputFileName(file("measure.pdf"));
+    measuring.setResolution(Dpi);
+    QPainter painter(&measuring);
+    const int lineHeight
+        = PrinterCanvas(painter, measuring, tenPoints(), Qt::black).characterHeight();
+    painter.end();
+    const int width = NulPicture::width(lineHeight);
+    QImage expected(2 * width, lineHeight, QImage::Format_Grayscale8);
+    expected.fill(Qt::white);
+    QPainter picture(&expected);
+    for (int i = 0; i < 2; ++i)
+        NulPicture::draw(picture, QRect(i * width, 0, width, lineHeight), Qt::black, Qt::white);
+    picture.end();
+
+    const QRect printed = inkBounds(page);
+    const QRect drawn = inkBounds(expected);
+    QVERIFY2(
+        qAbs(printed.width() - drawn.width()) <= 1 && qAbs(printed.height() - drawn.height()) <= 1,
+        qPrintable(QStringLiteral("printed %1x%2, picture %3x%4")
+                       .arg(printed.width())
+                       .arg(printed.height())
+                       .arg(drawn.width())
+                       .arg(drawn.height())));
+    const QImage printedInk = page.copy(QRect(printed.topLeft(), drawn.size()));
+    const QImage drawnInk = expected.copy(drawn);
+    QVERIFY2(differentPixels(printedInk, drawnInk) <= drawn.width() + drawn.height(),
+        qPrintable(QString::number(differentPixels(printedInk, drawnInk))));
 }
 
 QTEST_MAIN(TestPrinting)

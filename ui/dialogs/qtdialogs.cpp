@@ -1,12 +1,12 @@
 #include "qtdialogs.h"
 
+#include "printdialog.h"
 #include "tfontdialog.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -77,11 +77,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget *parent, const FontChoic
 
 bool QtDialogs::setUpPrinter(QWidget *parent, QPrinter *printer)
 {
-    QPrintDialog dialog(printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    PrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

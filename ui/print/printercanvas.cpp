@@ -1,5 +1,8 @@
 #include "printercanvas.h"
 
+#include "codepage.h"
+#include "nulpicture.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainter>
@@ -16,6 +19,23 @@ QFontMetrics preparePainter(QPainter &painter, const QFont &font, const QColor &
     return painter.fontMetrics();
 }
 
+constexpr QChar Nul(CodePage::NulSymbol);
+
+// Calls piece(text) for each stretch of run between NULs and nul() for each NUL, in order.
+template <typename Piece, typename NulFn>
+void forEachPiece(const QString &run, Piece piece, NulFn nul)
+{
+    qsizetype start = 0;
+    for (qsizetype at = run.indexOf(Nul); at >= 0; at = run.indexOf(Nul, start)) {
+        if (at > start)
+            piece(run.mid(start, at - start));
+        nul();
+        start = at + 1;
+    }
+    if (start < run.size())
+        piece(start == 0 ? run : run.mid(start));
+}
+
 } // namespace
 
 PrinterCanvas::PrinterCanvas(
@@ -26,19 +46,40 @@ PrinterCanvas::PrinterCanvas(
 {
 }
 
+// Byte 0x00 has no glyph in any font: it takes the width of the NUL picture.
 PrintCanvas::Extent PrinterCanvas::measure(const QString &run) const
 {
-    return {m_metrics.horizontalAdvance(run), m_metrics.height()};
+    int width = 0;
+    forEachPiece(
+        run, [&](const QString &text) { width += m_metrics.horizontalAdvance(text); },
+        [&] { width += nulWidth(); });
+    return {width, m_metrics.height()};
 }
 
 void PrinterCanvas::draw(int x, int y, const QString &run)
 {
-    m_painter.drawText(QPoint(x, y + m_metrics.ascent()), run);
+    const QColor ink = m_painter.pen().color();
+    forEachPiece(
+        run,
+        [&](const QString &text) {
+            m_painter.drawText(QPoint(x, y + m_metrics.ascent()), text);
+            x += m_metrics.horizontalAdvance(text);
+        },
+        [&] {
+            const QRect cell(x, y, nulWidth(), m_metrics.height());
+            NulPicture::draw(m_painter, cell, ink, Qt::white);
+            x += cell.width();
+        });
 }
 
 int PrinterCanvas::characterHeight() const
 {
     return m_metrics.height();
+}
+
+int PrinterCanvas::nulWidth() const
+{
+    return NulPicture::width(m_metrics.height());
 }
 
 int PrinterCanvas::averageCharacterWidth() const

@@ -10,7 +10,8 @@ class QPainter;
 class QPrinter;
 
 // Puts a print layout on a printer through a painter that is active on it. Positions are
-// the printer's device units, from the top-left corner of its printable area.
+// the printer's device units, from the top-left corner of its printable area. Byte 0x00
+// (held as the NUL symbol) is measured and drawn as the editor's NUL picture.
 class PrinterCanvas : public PrintCanvas {
 public:
     // The font keeps its point size, so it prints as large as on the screen whatever the
@@ -29,6 +30,8 @@ public:
     static QFont inPoints(const QFont &font, int screenDpi);
 
 private:
+    int nulWidth() const;
+
     QPainter &m_painter;
     QPrinter &m_printer;
     QFontMetrics m_metrics;

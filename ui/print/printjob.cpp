@@ -1,8 +1,10 @@
 #include "printjob.h"
 
+#include "cupsclient.h"
 #include "dialogs.h"
 #include "printercanvas.h"
 #include "printlayout.h"
+#include "printsnapshot.h"
 #include "tmemo.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,23 @@ private:
 bool printsToFile(const QPrinter &printer)
 {
     return !printer.outputFileName().isEmpty();
+}
+
+// Whether the job handed over when the painter ended was taken. A queue can refuse it
+// (it stopped accepting meanwhile); Qt's print plugin does not report that, the
+// scheduler's answer to its last request does.
+bool jobWasTaken(const QPrinter &printer)
+{
+    return printsToFile(printer) || !CupsClient::lastRequestFailed();
+}
+
+// Pages are laid out on the printer's own printable area: the sheet less only the
+// border the device cannot print on, not Qt's default margins.
+void useThePrintableArea(QPrinter &printer)
+{
+    printer.setFullPage(false);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 } // namespace
@@ -95,17 +114,23 @@ bool PrintJob::print(TMemo *memo)
 {
     PrintingFlag printing(m_printing);
     QPrinter &p = *printer();
+    if (!printsToFile(p) && CupsClient::acceptsJobs(p.printerName()) == false)
+        return false;
     p.setDocName(QString());
+    useThePrintableArea(p);
+    // The window handles input while the pages are made; the document is printed as it
+    // is now, whatever is loaded or typed meanwhile.
+    const PrintSnapshot document(memo->text());
     QPainter painter;
     if (!painter.begin(&p))
         return false;
     const QFont font = PrinterCanvas::inPoints(memo->font(), memo->logicalDpiY());
     PrinterCanvas canvas(painter, p, font, memo->textColor());
     PrintLayout layout(canvas);
-    layout.printDocument(memo->lineCount(), [memo](int index) {
+    layout.printDocument(document.lineCount(), [&document](int index) {
         if (index % LinesBetweenEvents == LinesBetweenEvents - 1)
             QCoreApplication::processEvents();
-        return memo->line(index);
+        return document.line(index);
     });
-    return painter.end() && p.printerState() != QPrinter::Error;
+    return painter.end() && p.printerState() != QPrinter::Error && jobWasTaken(p);
 }
