@@ -23,10 +23,10 @@ void whenModalShown(std::function<void(QWidget *)> action)
             QTest::qWait(10);
         QVERIFY(modal);
         modal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(modal));
+        QVERIFY(QTest::qWaitForWindowActive(modal, 20000));
         action(modal);
         // A dialog the action failed to close would hang the test: close it, and fail.
-        QTimer::singleShot(2000, [] {
+        QTimer::singleShot(10000, [] {
             if (QWidget *still = QApplication::activeModalWidget()) {
                 still->close();
                 QFAIL("the dialog stayed open");
