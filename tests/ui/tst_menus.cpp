@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "formcontrol.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tabout.h"
@@ -154,7 +155,7 @@ TForm1 *TestMenus::makeForm(const QStringList &args)
     m_form->setAbout(m_about.get());
     m_form->show();
     m_form->activateWindow();
-    m_form->Memo1->setFocus();
+    control<TMemo>(m_form.get(), "Memo1")->setFocus();
     return m_form.get();
 }
 
@@ -236,7 +237,7 @@ void TestMenus::captionBand()
 
 void TestMenus::pressClose(TForm1 *form, bool releaseOver)
 {
-    auto *close = form->PGCaptionBarSystemButton2;
+    auto *close = control<TPGCaptionBarSystemButton>(form, "PGCaptionBarSystemButton2");
     QTest::mousePress(close, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseMove(close, QPoint(8, 40));
     if (releaseOver)
@@ -247,7 +248,7 @@ void TestMenus::pressClose(TForm1 *form, bool releaseOver)
 void TestMenus::closeButtonActsOnReleaseOverIt()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "x");
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "x");
     pressClose(form, false);
     QVERIFY(m_dialogs->calls().isEmpty());
     QVERIFY(form->isVisible());
@@ -261,8 +262,8 @@ void TestMenus::closeButtonActsOnReleaseOverIt()
 void TestMenus::rollUpAndDown()
 {
     TForm1 *form = makeForm();
-    auto *rollup = form->PGCaptionBarRollupButton1;
-    const QRect memo = form->Memo1->geometry();
+    auto *rollup = control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1");
+    const QRect memo = control<TMemo>(form, "Memo1")->geometry();
 
     // Released elsewhere: nothing changes.
     QTest::mousePress(rollup, Qt::LeftButton, {}, QPoint(8, 8));
@@ -281,7 +282,7 @@ void TestMenus::rollUpAndDown()
     QTest::mouseClick(rollup, Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(form->height(), 350);
     QVERIFY(!rollup->isDown());
-    QCOMPARE(form->Memo1->geometry(), memo);
+    QCOMPARE(control<TMemo>(form, "Memo1")->geometry(), memo);
 
     // A double click (press, release, press, double click, release) toggles once.
     QTest::mouseClick(rollup, Qt::LeftButton, {}, QPoint(8, 8));
@@ -296,16 +297,18 @@ void TestMenus::rollUpAndDown()
 void TestMenus::closeCancelledKeepsRollUp()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "changed");
-    QTest::mouseClick(form->PGCaptionBarRollupButton1, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "changed");
+    QTest::mouseClick(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"),
+        Qt::LeftButton, {}, QPoint(8, 8));
     m_dialogs->queueAnswer(Answer::Cancel);
     pressClose(form, true);
     QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(form->height(), 22);
-    QVERIFY(form->PGCaptionBarRollupButton1->isDown());
-    QCOMPARE(form->Memo1->text(), QString("changed\n"));
-    QTest::mouseClick(form->PGCaptionBarRollupButton1, Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1")->isDown());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("changed\n"));
+    QTest::mouseClick(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"),
+        Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(form->height(), 350);
 }
 
@@ -313,12 +316,14 @@ void TestMenus::draggingTheBandMovesTheWindow()
 {
     TForm1 *form = makeForm();
     const QPoint start = form->pos();
-    QTest::mousePress(form->PGCaptionBar1, Qt::LeftButton, {}, QPoint(50, 10));
-    QTest::mouseMove(form->PGCaptionBar1, QPoint(80, 30));
-    QTest::mouseRelease(form->PGCaptionBar1, Qt::LeftButton, {}, QPoint(80, 30));
+    QTest::mousePress(
+        control<TPGCaptionBar>(form, "PGCaptionBar1"), Qt::LeftButton, {}, QPoint(50, 10));
+    QTest::mouseMove(control<TPGCaptionBar>(form, "PGCaptionBar1"), QPoint(80, 30));
+    QTest::mouseRelease(
+        control<TPGCaptionBar>(form, "PGCaptionBar1"), Qt::LeftButton, {}, QPoint(80, 30));
     QCOMPARE(form->pos(), start + QPoint(30, 20));
     // Moving afterwards without the button moves nothing.
-    QTest::mouseMove(form->PGCaptionBar1, QPoint(10, 5));
+    QTest::mouseMove(control<TPGCaptionBar>(form, "PGCaptionBar1"), QPoint(10, 5));
     QCOMPARE(form->pos(), start + QPoint(30, 20));
 }
 
@@ -327,7 +332,7 @@ void TestMenus::draggingTheBandMovesTheWindow()
 void TestMenus::glyphSheet()
 {
     TForm1 *form = makeForm();
-    TitaGlyphs *sheet = form->MenuGlyphs;
+    TitaGlyphs *sheet = control<TitaGlyphs>(form, "MenuGlyphs");
     QCOMPARE(sheet->picture().size(), QSize(160, 512));
     QCOMPARE(sheet->cellSize(), QSize(16, 16));
     QCOMPARE(sheet->cellCount(), 320);
@@ -409,7 +414,7 @@ void TestMenus::menuEntrySizes()
 void TestMenus::selectedAndSeparatorDrawing()
 {
     TForm1 *form = makeForm();
-    TitaOfficePopupMenu *menu = form->itaOfficePopupMenu2;
+    TitaOfficePopupMenu *menu = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
     menu->popup(QPoint(50, 50));
     menu->setSelectedIndex(1); // N11, "Сохранить..." with Ctrl+S
     const QImage image = menu->grab().toImage();
@@ -440,7 +445,10 @@ void TestMenus::selectedAndSeparatorDrawing()
     QCOMPARE(at(image, L + 21, T + 10), SysColors::clBtnFace);
     QCOMPARE(at(image, L + 1, T + 1), SysColors::clBtnFace);
     // The picture at (L + 2, T + 2), its background left out.
-    const QImage cell = form->MenuGlyphs->cell(52).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage cell = control<TitaGlyphs>(form, "MenuGlyphs")
+                            ->cell(52)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const QColor expected
@@ -481,7 +489,7 @@ void TestMenus::entryWithoutPictureIsHighlightedAcross()
 {
     TForm1 *form = makeForm();
     TitaOfficePopupMenu menu;
-    menu.setGlyphs(form->MenuGlyphs);
+    menu.setGlyphs(control<TitaGlyphs>(form, "MenuGlyphs"));
     menu.addItem("none", "No picture", 0);
     menu.addItem("beyond", "Beyond the sheet", 400);
     menu.popup(QPoint(10, 10));
@@ -568,10 +576,10 @@ void TestMenus::entriesRunTheirHandlers()
     QVERIFY(TestFiles::write(file("doc.txt"), "one"));
     TForm1 *form = makeForm({file("doc.txt")});
     QApplication::clipboard()->setText("clip");
-    QTest::keyClick(form->Memo1, Qt::Key_End);
-    QTest::keyClicks(form->Memo1, "two");
-    form->Memo1->setSelStart(0);
-    form->Memo1->setSelLength(3); // "one"
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_End);
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "two");
+    control<TMemo>(form, "Memo1")->setSelStart(0);
+    control<TMemo>(form, "Memo1")->setSelLength(3); // "one"
     m_dialogs->queueAnswer(Answer::Cancel);
 
     auto *popup = form->findChild<TitaOfficePopupMenu *>(menu);
@@ -584,7 +592,7 @@ void TestMenus::entriesRunTheirHandlers()
     QVERIFY(!popup->isVisible());
     // The command runs once the menu has closed, from the event loop.
     QVERIFY(m_dialogs->calls().isEmpty());
-    QCOMPARE(form->Memo1->text(), QString("onetwo"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("onetwo"));
     bool aboutSeenAlone = false;
     if (effect == "about") {
         QTimer::singleShot(0, this, [&] {
@@ -594,7 +602,7 @@ void TestMenus::entriesRunTheirHandlers()
     }
     QCoreApplication::processEvents();
 
-    const QString text = form->Memo1->text();
+    const QString text = control<TMemo>(form, "Memo1")->text();
     if (effect == "open")
         QCOMPARE(m_dialogs->callsOf(Kind::Open).size(), 1);
     else if (effect == "save")
@@ -629,10 +637,10 @@ void TestMenus::entriesRunTheirHandlers()
 void TestMenus::dismissingAndSeparatorsRunNothing()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "text");
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "text");
     m_dialogs->queueAnswer(Answer::Cancel);
-    TitaOfficePopupMenu *menu1 = form->itaOfficePopupMenu1;
-    TitaOfficePopupMenu *menu2 = form->itaOfficePopupMenu2;
+    TitaOfficePopupMenu *menu1 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1");
+    TitaOfficePopupMenu *menu2 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
 
     // Escape, after moving the selection with the arrow keys.
     menu2->popup(QPoint(40, 40));
@@ -662,7 +670,7 @@ void TestMenus::dismissingAndSeparatorsRunNothing()
 
     QTest::qWait(20);
     QVERIFY(m_dialogs->calls().isEmpty());
-    QCOMPARE(form->Memo1->text(), QString("text\n"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("text\n"));
     QVERIFY(form->isVisible());
 }
 
@@ -670,9 +678,9 @@ void TestMenus::whereTheMenusOpen()
 {
     TForm1 *form = makeForm();
     // The caption menu: on the press, below the band at the button's left edge.
-    auto *button = form->PGCaptionBarGlyph1;
+    auto *button = control<TPGCaptionBarGlyph>(form, "PGCaptionBarGlyph1");
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-    TitaOfficePopupMenu *menu1 = form->itaOfficePopupMenu1;
+    TitaOfficePopupMenu *menu1 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1");
     QVERIFY(menu1->isVisible());
     QCOMPARE(menu1->geometry().topLeft(), form->pos() + QPoint(356, 1 + 20));
     QVERIFY(button->isDown());
@@ -684,9 +692,9 @@ void TestMenus::whereTheMenusOpen()
     QVERIFY(!button->isDown());
 
     // The context menu: at the pointer on the right button's release.
-    QWidget *viewport = form->Memo1->viewport();
+    QWidget *viewport = control<TMemo>(form, "Memo1")->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(30, 40));
-    TitaOfficePopupMenu *menu2 = form->itaOfficePopupMenu2;
+    TitaOfficePopupMenu *menu2 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
     QVERIFY(!menu2->isVisible());
     QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(30, 40));
     QVERIFY(menu2->isVisible());
@@ -699,7 +707,7 @@ void TestMenus::whereTheMenusOpen()
     QVERIFY(!menu2->isVisible());
 
     // The menu key: at the top-left of the editor's client area.
-    QTest::keyClick(form->Memo1, Qt::Key_Menu);
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_Menu);
     QVERIFY(menu2->isVisible());
     QCOMPARE(menu2->geometry().topLeft(), viewport->mapToGlobal(QPoint(0, 0)));
     menu2->close();
@@ -712,7 +720,7 @@ void TestMenus::shortcutsRunTheEntries()
     QFile::remove(file("doc.txt"));
     QVERIFY(TestFiles::write(file("doc.txt"), "abc"));
     TForm1 *form = makeForm({file("doc.txt")});
-    TMemo *memo = form->Memo1;
+    TMemo *memo = control<TMemo>(form, "Memo1");
     QTest::keyClick(memo, Qt::Key_End);
     QTest::keyClicks(memo, "d");
 
@@ -739,7 +747,7 @@ void TestMenus::shortcutsRunTheEntries()
 void TestMenus::shortcutUndoTwiceRestores()
 {
     TForm1 *form = makeForm();
-    TMemo *memo = form->Memo1;
+    TMemo *memo = control<TMemo>(form, "Memo1");
     QTest::keyClicks(memo, "abc");
     QTest::keyClick(memo, Qt::Key_Home);
     QTest::keyClicks(memo, "X");
@@ -756,7 +764,7 @@ void TestMenus::shortcutUndoTwiceRestores()
 void TestMenus::aboutBox()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "kept");
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "kept");
     TAbout *about = m_about.get();
     QCOMPARE(about->windowTitle(), QString::fromUtf8("О программе"));
     QVERIFY(!about->isVisible());
@@ -781,13 +789,13 @@ void TestMenus::aboutBox()
         QTest::mouseClick(about->TransparentButton1, Qt::LeftButton, {}, QPoint(30, 13));
     };
     QTimer::singleShot(0, this, inspect);
-    form->mu7Click(form->itaOfficePopupMenu1->item("N17"));
+    form->mu7Click(control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1")->item("N17"));
     QVERIFY(!about->isVisible());
     QTimer::singleShot(0, this, inspect);
-    form->mu7Click(form->itaOfficePopupMenu1->item("N17"));
+    form->mu7Click(control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1")->item("N17"));
     QCOMPARE(checks, QStringList({"298,243", "310,260"}));
-    QCOMPARE(form->Memo1->text(), QString("kept\n"));
-    QVERIFY(form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("kept\n"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
 
     const QStringList lines = about->Label1->text().split('\n');
     QCOMPARE(lines.size(), 6);

@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "cupsfixture.h"
+#include "formcontrol.h"
 #include "printercanvas.h"
 #include "printjob.h"
 #include "scripteddialogs.h"
@@ -139,9 +140,9 @@ void TestPrinting::cleanup()
 TForm1 *TestPrinting::makeForm(const QString &text)
 {
     m_form = std::make_unique<TForm1>(m_dialogs.get(), QStringList(), CodePage::get(1252));
-    m_form->Memo1->setFont(tenPoints());
-    m_form->Memo1->setText(text);
-    m_form->Memo1->setModified(false);
+    control<TMemo>(m_form.get(), "Memo1")->setFont(tenPoints());
+    control<TMemo>(m_form.get(), "Memo1")->setText(text);
+    control<TMemo>(m_form.get(), "Memo1")->setModified(false);
     return m_form.get();
 }
 
@@ -153,8 +154,8 @@ void TestPrinting::addQueue()
 
 void TestPrinting::verifyUnchanged(TForm1 *form, const QString &text)
 {
-    QCOMPARE(form->Memo1->text(), text);
-    QVERIFY(!form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), text);
+    QVERIFY(!control<TMemo>(form, "Memo1")->modified());
     QCOMPARE(form->fileName(), QString("Untitled"));
 }
 
@@ -174,7 +175,7 @@ void TestPrinting::printsPagesThroughTheScheduler()
     const QList<int> before = m_cups.endedJobs(Queue);
     const QDateTime started = QDateTime::currentDateTime();
     m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QCOMPARE(m_dialogs->errors(), QStringList());
     QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
     verifyUnchanged(form, text);
@@ -208,7 +209,7 @@ void TestPrinting::cancelPrintsNothing()
     form->printJob()->printer()->setPrinterName(Queue);
     const QList<int> before = m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue);
     m_dialogs->queuePrint(false);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
     QCOMPARE(m_dialogs->errors(), QStringList());
     QCOMPARE(m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue), before);
@@ -222,7 +223,7 @@ void TestPrinting::noPrinterShowsError()
     m_cups.removeQueue(Queue, &error); // when an earlier test added it
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QCOMPARE(m_dialogs->errors(), QStringList{NoPrinter});
     QVERIFY(m_dialogs->callsOf(Kind::Print).isEmpty());
     verifyUnchanged(form, QStringLiteral("text\n"));
@@ -241,7 +242,7 @@ void TestPrinting::emptyDocumentSendsOneEmptyPage()
     TForm1 *form = makeForm(text);
     form->printJob()->printer()->setOutputFileName(file("out.pdf"));
     m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QCOMPARE(m_dialogs->errors(), QStringList());
     QCOMPARE(pageCount(file("out.pdf")), 1);
     QCOMPARE(pageTexts(file("out.pdf")), QList<QStringList>{QStringList()});
@@ -252,7 +253,7 @@ void TestPrinting::printerThatCannotOpen()
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     form->printJob()->printer()->setOutputFileName(file("missing folder/out.pdf"));
     m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QCOMPARE(m_dialogs->errors(), QStringList{InvalidPrinter});
     QVERIFY(!QFileInfo::exists(file("missing folder/out.pdf")));
     verifyUnchanged(form, QStringLiteral("text\n"));
@@ -272,11 +273,11 @@ void TestPrinting::secondPrintWhilePrintingIsRefused()
     bool refusedWhilePrinting = false;
     QTimer::singleShot(0, form, [&] {
         refusedWhilePrinting = form->printJob()->isPrinting();
-        form->TransparentButton6Click(form->TransparentButton6);
+        form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     });
     m_dialogs->queuePrint(true);
     m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QVERIFY(refusedWhilePrinting);
     QCOMPARE(m_dialogs->errors(), QStringList{"Printing in progress"});
     QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
@@ -312,7 +313,7 @@ void TestPrinting::fontKeepsItsPointSize()
         form->printJob()->printer()->setOutputFileName(printed);
         form->printJob()->printer()->setResolution(resolutions[i]);
         m_dialogs->queuePrint(true);
-        form->TransparentButton6Click(form->TransparentButton6);
+        form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
         QCOMPARE(m_dialogs->errors(), QStringList());
         printedHeights[i] = firstWordHeight(printed);
     }

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "formcontrol.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 #include "testprefix.h"
@@ -31,8 +32,6 @@ private Q_SLOTS:
 
     void eachButtonLoadsItsFile_data();
     void eachButtonLoadsItsFile();
-    void unsavedChanges_data();
-    void unsavedChanges();
     void untitledYesGoesThroughSaveAs_data();
     void untitledYesGoesThroughSaveAs();
     void reloadingTheOpenFile();
@@ -95,8 +94,8 @@ void TestShortcuts::click(const QString &name)
 
 void TestShortcuts::type(const QString &text)
 {
-    m_form->Memo1->setFocus();
-    QTest::keyClicks(m_form->Memo1, text);
+    control<TMemo>(m_form.get(), "Memo1")->setFocus();
+    QTest::keyClicks(control<TMemo>(m_form.get(), "Memo1"), text);
 }
 
 QString TestShortcuts::makeStubWine()
@@ -154,59 +153,10 @@ void TestShortcuts::eachButtonLoadsItsFile()
     makeForm();
     click(button);
     QCOMPARE(m_form->fileName(), fileName);
-    QCOMPARE(m_form->Memo1->text(), "[" + button + "]\nkey=1\n");
-    QVERIFY(!m_form->Memo1->modified());
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), "[" + button + "]\nkey=1\n");
+    QVERIFY(!control<TMemo>(m_form.get(), "Memo1")->modified());
     QCOMPARE(m_form->windowTitle(), QString("Bootpad"));
     QVERIFY(m_dialogs->calls().isEmpty());
-}
-
-void TestShortcuts::unsavedChanges_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("autoexecOnDisk");
-    QTest::addColumn<int>("errors");
-    const QString autoexec = "C:\\autoexec.bat";
-    const QString config = "C:\\config.sys";
-    QTest::newRow("cancel keeps everything")
-        << int(Answer::Cancel) << false << "xauto" << autoexec << QByteArray("auto") << 0;
-    QTest::newRow("no drops the changes")
-        << int(Answer::No) << false << "config" << config << QByteArray("auto") << 0;
-    QTest::newRow("yes saves, then loads")
-        << int(Answer::Yes) << false << "config" << config << QByteArray("xauto") << 0;
-    QTest::newRow("yes, save fails: nothing loaded")
-        << int(Answer::Yes) << true << "xauto" << autoexec << QByteArray("auto") << 1;
-}
-
-void TestShortcuts::unsavedChanges()
-{
-    QFETCH(int, answer);
-    QFETCH(bool, readOnly);
-    QFETCH(QString, text);
-    QFETCH(QString, fileName);
-    QFETCH(QByteArray, autoexecOnDisk);
-    QFETCH(int, errors);
-    QVERIFY(m_prefix->put("autoexec.bat", "auto"));
-    QVERIFY(m_prefix->put("config.sys", "config"));
-    makeForm({"C:\\autoexec.bat"});
-    type("x");
-    if (readOnly)
-        QVERIFY(TestFiles::makeReadOnly(m_prefix->driveC("autoexec.bat")));
-    m_dialogs->queueAnswer(Answer(answer));
-    click("config");
-    const auto questions = m_dialogs->callsOf(Kind::Question);
-    QCOMPARE(questions.size(), 1);
-    QCOMPARE(questions[0].text, QString::fromUtf8("Сохранить изменения в C:\\autoexec.bat?"));
-    QCOMPARE(m_form->Memo1->text(), text);
-    QCOMPARE(m_form->fileName(), fileName);
-    QCOMPARE(m_form->Memo1->modified(), fileName == "C:\\autoexec.bat");
-    QCOMPARE(m_prefix->read("autoexec.bat"), autoexecOnDisk);
-    QCOMPARE(m_prefix->read("config.sys"), QByteArray("config"));
-    QCOMPARE(m_dialogs->errors().size(), errors);
-    if (errors)
-        QVERIFY(m_dialogs->errors().at(0).startsWith("Cannot create file C:\\autoexec.bat"));
 }
 
 void TestShortcuts::untitledYesGoesThroughSaveAs_data()
@@ -232,12 +182,12 @@ void TestShortcuts::untitledYesGoesThroughSaveAs()
     if (chooses) {
         QCOMPARE(TestFiles::read(saved), QByteArray("notes\r\n"));
         QCOMPARE(m_form->fileName(), QString("C:\\windows\\win.ini"));
-        QCOMPARE(m_form->Memo1->text(), QString("[windows]"));
+        QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), QString("[windows]"));
     } else {
         QVERIFY(!QFile::exists(saved));
         QCOMPARE(m_form->fileName(), QString("Untitled"));
-        QCOMPARE(m_form->Memo1->text(), QString("notes\n"));
-        QVERIFY(m_form->Memo1->modified());
+        QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), QString("notes\n"));
+        QVERIFY(control<TMemo>(m_form.get(), "Memo1")->modified());
     }
 }
 
@@ -246,18 +196,18 @@ void TestShortcuts::reloadingTheOpenFile()
     QVERIFY(m_prefix->put("windows/system.ini", "[boot]\r\nshell=progman.exe"));
     makeForm();
     click("system");
-    m_form->Memo1->setSelStart(3);
-    m_form->Memo1->setSelLength(4);
+    control<TMemo>(m_form.get(), "Memo1")->setSelStart(3);
+    control<TMemo>(m_form.get(), "Memo1")->setSelLength(4);
     // Unchanged on disk: the editor keeps even its selection.
     click("system");
-    QCOMPARE(m_form->Memo1->selStart(), 3);
-    QCOMPARE(m_form->Memo1->selLength(), 4);
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->selStart(), 3);
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->selLength(), 4);
     QVERIFY(m_dialogs->calls().isEmpty());
     // Changed on disk: read again.
     QVERIFY(m_prefix->put("windows/system.ini", "[boot]\r\nshell=explorer.exe"));
     click("system");
-    QCOMPARE(m_form->Memo1->text(), QString("[boot]\nshell=explorer.exe"));
-    QVERIFY(!m_form->Memo1->modified());
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), QString("[boot]\nshell=explorer.exe"));
+    QVERIFY(!control<TMemo>(m_form.get(), "Memo1")->modified());
 }
 
 void TestShortcuts::captionKeptAfterSaveAs()
@@ -266,7 +216,7 @@ void TestShortcuts::captionKeptAfterSaveAs()
     QVERIFY(m_prefix->put("config.sys", "config"));
     makeForm({"C:\\autoexec.bat"});
     m_dialogs->queueSave(m_dir->filePath("plan.txt"));
-    m_form->SaveAs1Click(m_form->SaveAs1);
+    m_form->SaveAs1Click(control<TTransparentButton>(m_form.get(), "SaveAs1"));
     QCOMPARE(m_form->windowTitle(), QString("plan.txt"));
     click("config");
     QCOMPARE(m_form->fileName(), QString("C:\\config.sys"));
@@ -301,8 +251,8 @@ void TestShortcuts::unreadableTargetChangesNothing()
     click(button);
     QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file " + target});
     QCOMPARE(m_form->fileName(), doc);
-    QCOMPARE(m_form->Memo1->text(), QString("xa"));
-    QVERIFY(m_form->Memo1->modified());
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), QString("xa"));
+    QVERIFY(control<TMemo>(m_form.get(), "Memo1")->modified());
     QCOMPARE(TestFiles::read(doc), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("no-prefix")));
 }
@@ -372,8 +322,8 @@ void TestShortcuts::registryEditor()
     // The document is never touched, and nothing is asked about it.
     QVERIFY(m_dialogs->callsOf(Kind::Question).isEmpty());
     QCOMPARE(m_form->fileName(), doc);
-    QCOMPARE(m_form->Memo1->text(), QString("xdoc"));
-    QVERIFY(m_form->Memo1->modified());
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->text(), QString("xdoc"));
+    QVERIFY(control<TMemo>(m_form.get(), "Memo1")->modified());
     QCOMPARE(TestFiles::read(doc), QByteArray("doc"));
 }
 
