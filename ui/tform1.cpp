@@ -119,6 +119,24 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     , m_page(page)
     , m_args(args)
 {
+    buildFrame();
+    buildToolArea();
+    buildEditor();
+    buildDocument(maxFileBytes);
+    buildMenus();
+    buildCaptionBar();
+    buildFindReplace();
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
+    }
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+// The borderless window: a 1-pixel border, the caption band and the client area below it.
+void TForm1::buildFrame()
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bootpad"));
     setWindowIcon(QIcon(Glyphs::load(QStringLiteral("icon"))));
@@ -135,27 +153,16 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     setFixedSize(
         ClientWidth + 2 * BorderWidth, ClientHeight + TPGCaptionBar::BandHeight + 2 * BorderWidth);
     move(282, 145);
+}
 
-    buildToolArea();
-    buildEditor();
-    buildDocument(maxFileBytes);
-    buildMenus();
-    buildCaptionBar();
-    m_fontChoice = {Memo1->font(), Memo1->textColor()};
-
+void TForm1::buildFindReplace()
+{
     FindReplace1 = new TFindReplace(TFindDialog::factory(m_dialogs, this), this);
     FindReplace1->setObjectName(QStringLiteral("FindReplace1"));
     FindReplace1->setOptions({frDown, frShowHelp});
     FindReplace1->setEditControl(new TMemoEditControl(Memo1));
     FindReplace1->setKeepText(true);
-
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
-    }
-    FormCreate(this);
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::buildToolArea()
 {
@@ -183,6 +190,8 @@ void TForm1::buildEditor()
     Memo1->setModified(false);
     setFocusProxy(Memo1);
     Memo1->setFocus();
+    // The Font dialog first offers the editor's own font.
+    m_fontChoice = {Memo1->font(), Memo1->textColor()};
 }
 
 void TForm1::buildDocument(qint64 maxFileBytes)

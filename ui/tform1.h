@@ -92,6 +92,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void buildFrame();
     void buildToolArea();
     void buildEditor();
     void buildDocument(qint64 maxFileBytes);
@@ -101,6 +102,7 @@ private:
     void buildContextMenu();
     void bindMenuShortcuts();
     void buildCaptionBar();
+    void buildFindReplace();
     void onCommitDataRequest(QSessionManager &manager);
 
     // Controls, named as on the window. The tool buttons are reached by their names.
