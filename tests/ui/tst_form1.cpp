@@ -1,5 +1,7 @@
 #include "codepage.h"
+#include "codepagerows.h"
 #include "formcontrol.h"
+#include "formfixture.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
 #include "testfiles.h"
@@ -49,34 +51,26 @@ private Q_SLOTS:
 
 private:
     TForm1 *makeForm(const QStringList &args = {}, int codePage = 1252);
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
     static void type(TForm1 *form, const QString &text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestForm1::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestForm1::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestForm1::makeForm(const QStringList &args, int codePage)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), args, CodePage::get(codePage));
-    return m_form.get();
+    m_fx->make(args, codePage);
+    return m_fx->form();
 }
 
 void TestForm1::type(TForm1 *form, const QString &text)
@@ -94,7 +88,7 @@ void TestForm1::startsUntitled()
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("\n"));
     QVERIFY(!control<TMemo>(form, "Memo1")->modified());
     QVERIFY(form->close());
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
 }
 
 void TestForm1::startsWithExistingFile()
@@ -110,9 +104,9 @@ void TestForm1::startsWithExistingFile()
 void TestForm1::saveUntitledGoesThroughSaveAs()
 {
     TForm1 *form = makeForm();
-    m_dialogs->queueSave(file("plan.txt"));
+    m_fx->dialogs().queueSave(file("plan.txt"));
     form->Save1Click(control<TTransparentButton>(form, "Save1"));
-    const auto saves = m_dialogs->callsOf(Kind::Save);
+    const auto saves = m_fx->dialogs().callsOf(Kind::Save);
     QCOMPARE(saves.size(), 1);
     QCOMPARE(saves[0].initialName, QString("Untitled"));
     QCOMPARE(TestFiles::read(file("plan.txt")), QByteArray("\r\n"));
@@ -128,10 +122,10 @@ void TestForm1::saveAsSetsCaptionAndCancelKeepsIt()
     QCOMPARE(form->windowTitle(), QString("Bootpad"));
     QCOMPARE(form->fileName(), file("a.txt"));
     // The dialog starts in the file's folder with its name.
-    QCOMPARE(m_dialogs->callsOf(Kind::Save).at(0).startDirectory, m_dir->path());
-    QCOMPARE(m_dialogs->callsOf(Kind::Save).at(0).initialName, QString("a.txt"));
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).at(0).startDirectory, m_fx->dir());
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).at(0).initialName, QString("a.txt"));
     type(form, "b");
-    m_dialogs->queueSave(file("b.txt"));
+    m_fx->dialogs().queueSave(file("b.txt"));
     form->SaveAs1Click(control<TTransparentButton>(form, "SaveAs1"));
     QCOMPARE(form->windowTitle(), QString("b.txt"));
     QCOMPARE(TestFiles::read(file("b.txt")), QByteArray("ba"));
@@ -146,8 +140,8 @@ void TestForm1::saveFailureKeepsModified()
     QVERIFY(TestFiles::makeReadOnly(file("ro.txt")));
     type(form, "new ");
     form->Save1Click(control<TTransparentButton>(form, "Save1"));
-    QCOMPARE(m_dialogs->errors().size(), 1);
-    QVERIFY(m_dialogs->errors().at(0).startsWith("Cannot create file " + file("ro.txt")));
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY(m_fx->dialogs().errors().at(0).startsWith("Cannot create file " + file("ro.txt")));
     QVERIFY(control<TMemo>(form, "Memo1")->modified());
     QCOMPARE(TestFiles::read(file("ro.txt")), QByteArray("old"));
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("new old"));
@@ -176,9 +170,9 @@ void TestForm1::closeQuestion()
     type(form, "x");
     if (readOnly)
         QVERIFY(TestFiles::makeReadOnly(file("c.txt")));
-    m_dialogs->queueAnswer(Answer(answer));
+    m_fx->dialogs().queueAnswer(Answer(answer));
     QCOMPARE(form->close(), closes);
-    const auto questions = m_dialogs->callsOf(Kind::Question);
+    const auto questions = m_fx->dialogs().callsOf(Kind::Question);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions[0].text, QString::fromUtf8("Сохранить изменения в %1?").arg(file("c.txt")));
     QCOMPARE(TestFiles::read(file("c.txt")), onDisk);
@@ -191,7 +185,7 @@ void TestForm1::openCancelAndUnreadable()
     TForm1 *form = makeForm({file("a.txt")});
     type(form, "z");
     form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
-    const auto opens = m_dialogs->callsOf(Kind::Open);
+    const auto opens = m_fx->dialogs().callsOf(Kind::Open);
     QCOMPARE(opens.size(), 1);
     QCOMPARE(opens[0].initialName, QString());
     QCOMPARE(opens[0].filters.size(), 3);
@@ -199,16 +193,16 @@ void TestForm1::openCancelAndUnreadable()
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("za"));
     QVERIFY(control<TMemo>(form, "Memo1")->modified());
 
-    m_dialogs->queueOpen(file("missing.txt"));
-    m_dialogs->queueAnswer(Answer::No);
+    m_fx->dialogs().queueOpen(file("missing.txt"));
+    m_fx->dialogs().queueAnswer(Answer::No);
     form->N1Click(nullptr);
-    QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file " + file("missing.txt")});
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + file("missing.txt")});
     QCOMPARE(form->fileName(), file("a.txt"));
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("za"));
     // The dialog starts with the name last chosen.
-    m_dialogs->clear();
+    m_fx->dialogs().clear();
     form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
-    QCOMPARE(m_dialogs->callsOf(Kind::Open).at(0).initialName, QString("missing.txt"));
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Open).at(0).initialName, QString("missing.txt"));
 }
 
 void TestForm1::nulBytesRoundTrip()
@@ -223,9 +217,7 @@ void TestForm1::nulBytesRoundTrip()
 
 void TestForm1::everyByteRoundTripsThroughTheEditor_data()
 {
-    QTest::addColumn<int>("id");
-    for (int id : CodePage::supported())
-        QTest::newRow(qPrintable(QString::number(id))) << id;
+    CodePageRows::add();
 }
 
 void TestForm1::everyByteRoundTripsThroughTheEditor()
@@ -288,19 +280,19 @@ void TestForm1::fontDialog()
     TForm1 *form = makeForm();
     const QFont original = control<TMemo>(form, "Memo1")->font();
     form->TransparentButton1Click(control<TTransparentButton>(form, "TransparentButton1"));
-    QCOMPARE(m_dialogs->lastFontOffered.font.pointSizeF(), 8.25);
+    QCOMPARE(m_fx->dialogs().lastFontOffered.font.pointSizeF(), 8.25);
     QCOMPARE(control<TMemo>(form, "Memo1")->font(), original);
     QFont bold = original;
     bold.setPointSize(12);
     bold.setBold(true);
-    m_dialogs->queueFont(FontChoice{bold, QColor(128, 0, 0)});
+    m_fx->dialogs().queueFont(FontChoice{bold, QColor(128, 0, 0)});
     form->TransparentButton1Click(nullptr);
     QCOMPARE(control<TMemo>(form, "Memo1")->font().pointSize(), 12);
     QVERIFY(control<TMemo>(form, "Memo1")->font().bold());
     QCOMPARE(control<TMemo>(form, "Memo1")->textColor(), QColor(128, 0, 0));
     form->TransparentButton1Click(nullptr);
-    QCOMPARE(m_dialogs->lastFontOffered.font.pointSize(), 12);
-    QCOMPARE(m_dialogs->lastFontOffered.color, QColor(128, 0, 0));
+    QCOMPARE(m_fx->dialogs().lastFontOffered.font.pointSize(), 12);
+    QCOMPARE(m_fx->dialogs().lastFontOffered.color, QColor(128, 0, 0));
 }
 
 void TestForm1::layout()

@@ -1,5 +1,7 @@
 #include "codepage.h"
 #include "formcontrol.h"
+#include "formfixture.h"
+#include "pixels.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tabout.h"
@@ -47,47 +49,10 @@ template <typename T> bool visibleWindowOf()
 
 const QColor kBlack(0, 0, 0);
 
-QColor at(const QImage &image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
-
-// Every pixel of the rectangle has the colour.
-bool filled(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) != colour)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool contains(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Text is smoothed: its strongest pixels come near the colour it is drawn in.
-bool containsInk(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 64 && std::abs(c.green() - colour.green()) < 64
-                && std::abs(c.blue() - colour.blue()) < 64)
-                return true;
-        }
-    }
-    return false;
-}
+using Pixels::at;
+using Pixels::contains;
+using Pixels::containsInk;
+using Pixels::filled;
 
 } // namespace
 
@@ -122,41 +87,33 @@ private Q_SLOTS:
 
 private:
     TForm1 *makeForm(const QStringList &args = {});
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
     void pressClose(TForm1 *form, bool releaseOver);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
     std::unique_ptr<TAbout> m_about;
 };
 
 void TestMenus::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestMenus::cleanup()
 {
     m_about.reset();
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestMenus::makeForm(const QStringList &args)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), args, CodePage::get(1252));
-    m_about = std::make_unique<TAbout>(m_form.get());
-    m_form->setAbout(m_about.get());
-    m_form->show();
-    m_form->activateWindow();
-    control<TMemo>(m_form.get(), "Memo1")->setFocus();
-    return m_form.get();
+    m_fx->make(args);
+    m_about = std::make_unique<TAbout>(m_fx->form());
+    m_fx->form()->setAbout(m_about.get());
+    m_fx->form()->show();
+    m_fx->form()->activateWindow();
+    control<TMemo>(m_fx->form(), "Memo1")->setFocus();
+    return m_fx->form();
 }
 
 // ---- The caption band ----
@@ -250,12 +207,12 @@ void TestMenus::closeButtonActsOnReleaseOverIt()
     TForm1 *form = makeForm();
     QTest::keyClicks(control<TMemo>(form, "Memo1"), "x");
     pressClose(form, false);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(form->isVisible());
 
-    m_dialogs->queueAnswer(Answer::No);
+    m_fx->dialogs().queueAnswer(Answer::No);
     pressClose(form, true);
-    QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     QVERIFY(!form->isVisible());
 }
 
@@ -300,9 +257,9 @@ void TestMenus::closeCancelledKeepsRollUp()
     QTest::keyClicks(control<TMemo>(form, "Memo1"), "changed");
     QTest::mouseClick(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"),
         Qt::LeftButton, {}, QPoint(8, 8));
-    m_dialogs->queueAnswer(Answer::Cancel);
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
     pressClose(form, true);
-    QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(form->height(), 22);
     QVERIFY(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1")->isDown());
@@ -580,7 +537,7 @@ void TestMenus::entriesRunTheirHandlers()
     QTest::keyClicks(control<TMemo>(form, "Memo1"), "two");
     control<TMemo>(form, "Memo1")->setSelStart(0);
     control<TMemo>(form, "Memo1")->setSelLength(3); // "one"
-    m_dialogs->queueAnswer(Answer::Cancel);
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
 
     auto *popup = form->findChild<TitaOfficePopupMenu *>(menu);
     TMenuItem *item = popup->item(entry);
@@ -591,7 +548,7 @@ void TestMenus::entriesRunTheirHandlers()
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->itemRect(index).center());
     QVERIFY(!popup->isVisible());
     // The command runs once the menu has closed, from the event loop.
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("onetwo"));
     bool aboutSeenAlone = false;
     if (effect == "about") {
@@ -604,15 +561,15 @@ void TestMenus::entriesRunTheirHandlers()
 
     const QString text = control<TMemo>(form, "Memo1")->text();
     if (effect == "open")
-        QCOMPARE(m_dialogs->callsOf(Kind::Open).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Open).size(), 1);
     else if (effect == "save")
         QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("onetwo"));
     else if (effect == "saveAs")
-        QCOMPARE(m_dialogs->callsOf(Kind::Save).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).size(), 1);
     else if (effect == "about")
         QVERIFY(aboutSeenAlone);
     else if (effect == "exit")
-        QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     else if (effect == "undo")
         QCOMPARE(text, QString("one"));
     else if (effect == "cut")
@@ -626,11 +583,11 @@ void TestMenus::entriesRunTheirHandlers()
     else if (effect == "replace")
         QVERIFY(visibleWindowOf<TReplaceDialog>());
     else if (effect == "findNext")
-        QCOMPARE(m_dialogs->callsOf(Kind::Information).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Information).size(), 1);
     if (effect != "save")
         QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("one"));
     if (effect != "open" && effect != "saveAs" && effect != "exit" && effect != "findNext")
-        QVERIFY(m_dialogs->calls().isEmpty());
+        QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(form->isVisible());
 }
 
@@ -638,7 +595,7 @@ void TestMenus::dismissingAndSeparatorsRunNothing()
 {
     TForm1 *form = makeForm();
     QTest::keyClicks(control<TMemo>(form, "Memo1"), "text");
-    m_dialogs->queueAnswer(Answer::Cancel);
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
     TitaOfficePopupMenu *menu1 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1");
     TitaOfficePopupMenu *menu2 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
 
@@ -669,7 +626,7 @@ void TestMenus::dismissingAndSeparatorsRunNothing()
     menu2->close();
 
     QTest::qWait(20);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("text\n"));
     QVERIFY(form->isVisible());
 }
@@ -740,7 +697,7 @@ void TestMenus::shortcutsRunTheEntries()
     QCOMPARE(memo->text(), QString("abcbcd")); // once per key press
     // Alt+Space opens no window menu.
     QTest::keyClick(memo, Qt::Key_Space, Qt::AltModifier);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(!QApplication::activePopupWidget());
 }
 

@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "cupsfixture.h"
 #include "formcontrol.h"
+#include "formfixture.h"
 #include "printercanvas.h"
 #include "printjob.h"
 #include "scripteddialogs.h"
@@ -107,13 +108,10 @@ private:
     TForm1 *makeForm(const QString &text);
     void addQueue();
     void verifyUnchanged(TForm1 *form, const QString &text);
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
 
     CupsFixture m_cups;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestPrinting::initTestCase()
@@ -124,26 +122,21 @@ void TestPrinting::initTestCase()
 
 void TestPrinting::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestPrinting::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestPrinting::makeForm(const QString &text)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), QStringList(), CodePage::get(1252));
-    control<TMemo>(m_form.get(), "Memo1")->setFont(tenPoints());
-    control<TMemo>(m_form.get(), "Memo1")->setText(text);
-    control<TMemo>(m_form.get(), "Memo1")->setModified(false);
-    return m_form.get();
+    m_fx->make(QStringList());
+    control<TMemo>(m_fx->form(), "Memo1")->setFont(tenPoints());
+    control<TMemo>(m_fx->form(), "Memo1")->setText(text);
+    control<TMemo>(m_fx->form(), "Memo1")->setModified(false);
+    return m_fx->form();
 }
 
 void TestPrinting::addQueue()
@@ -174,10 +167,10 @@ void TestPrinting::printsPagesThroughTheScheduler()
 
     const QList<int> before = m_cups.endedJobs(Queue);
     const QDateTime started = QDateTime::currentDateTime();
-    m_dialogs->queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-    QCOMPARE(m_dialogs->errors(), QStringList());
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
     verifyUnchanged(form, text);
 
     const int job = m_cups.waitForNewJob(Queue, before, 30000);
@@ -208,10 +201,10 @@ void TestPrinting::cancelPrintsNothing()
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     form->printJob()->printer()->setPrinterName(Queue);
     const QList<int> before = m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue);
-    m_dialogs->queuePrint(false);
+    m_fx->dialogs().queuePrint(false);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     QCOMPARE(m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue), before);
     verifyUnchanged(form, QStringLiteral("text\n"));
 }
@@ -222,10 +215,10 @@ void TestPrinting::noPrinterShowsError()
     QString error;
     m_cups.removeQueue(Queue, &error); // when an earlier test added it
     TForm1 *form = makeForm(QStringLiteral("text\n"));
-    m_dialogs->queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-    QCOMPARE(m_dialogs->errors(), QStringList{NoPrinter});
-    QVERIFY(m_dialogs->callsOf(Kind::Print).isEmpty());
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{NoPrinter});
+    QVERIFY(m_fx->dialogs().callsOf(Kind::Print).isEmpty());
     verifyUnchanged(form, QStringLiteral("text\n"));
 }
 
@@ -241,9 +234,9 @@ void TestPrinting::emptyDocumentSendsOneEmptyPage()
     QFETCH(QString, text);
     TForm1 *form = makeForm(text);
     form->printJob()->printer()->setOutputFileName(file("out.pdf"));
-    m_dialogs->queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     QCOMPARE(pageCount(file("out.pdf")), 1);
     QCOMPARE(pageTexts(file("out.pdf")), QList<QStringList>{QStringList()});
 }
@@ -252,9 +245,9 @@ void TestPrinting::printerThatCannotOpen()
 {
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     form->printJob()->printer()->setOutputFileName(file("missing folder/out.pdf"));
-    m_dialogs->queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-    QCOMPARE(m_dialogs->errors(), QStringList{InvalidPrinter});
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{InvalidPrinter});
     QVERIFY(!QFileInfo::exists(file("missing folder/out.pdf")));
     verifyUnchanged(form, QStringLiteral("text\n"));
     QVERIFY(!form->printJob()->isPrinting());
@@ -275,12 +268,12 @@ void TestPrinting::secondPrintWhilePrintingIsRefused()
         refusedWhilePrinting = form->printJob()->isPrinting();
         form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     });
-    m_dialogs->queuePrint(true);
-    m_dialogs->queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
     form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QVERIFY(refusedWhilePrinting);
-    QCOMPARE(m_dialogs->errors(), QStringList{"Printing in progress"});
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Printing in progress"});
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
     QStringList printed;
     for (const QStringList &page : pageTexts(file("out.pdf")))
         printed += page;
@@ -312,9 +305,9 @@ void TestPrinting::fontKeepsItsPointSize()
         const QString printed = file(QStringLiteral("form%1.pdf").arg(resolutions[i]));
         form->printJob()->printer()->setOutputFileName(printed);
         form->printJob()->printer()->setResolution(resolutions[i]);
-        m_dialogs->queuePrint(true);
+        m_fx->dialogs().queuePrint(true);
         form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
-        QCOMPARE(m_dialogs->errors(), QStringList());
+        QCOMPARE(m_fx->dialogs().errors(), QStringList());
         printedHeights[i] = firstWordHeight(printed);
     }
     // 10 points at 300 dpi are about 42 device units; a line of text is a little taller.

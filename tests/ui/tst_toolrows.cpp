@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "formcontrol.h"
+#include "pixels.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tdivider.h"
@@ -75,28 +76,8 @@ void drag(QWidget *w, const QPoint &from, const QPoint &to)
     release(w, to);
 }
 
-QImage shot(QWidget *w)
-{
-    return w->grab().toImage();
-}
-
-QColor pixel(const QImage &image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
-
-// The smallest rectangle holding every pixel of r that is not the button face.
-QRect inkBounds(const QImage &image, const QRect &r)
-{
-    QRect ink;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) != kFace)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
+using Pixels::inkBounds;
+using Pixels::shot;
 
 // A 7 x 7 red glyph whose bottom-left colour (green) also appears in its middle.
 QPixmap testGlyph()
@@ -230,20 +211,20 @@ void TestToolRows::buttonLooks()
     const QColor bottomRight = frame == Frame::None ? kFace
         : frame == Frame::Raised                    ? kDark
                                                     : kLight;
-    QCOMPARE(pixel(image, 10, 0), topLeft);
-    QCOMPARE(pixel(image, 0, 10), topLeft);
-    QCOMPARE(pixel(image, 10, 20), bottomRight);
-    QCOMPARE(pixel(image, 20, 10), bottomRight);
+    QCOMPARE(Pixels::at(image, 10, 0), topLeft);
+    QCOMPARE(Pixels::at(image, 0, 10), topLeft);
+    QCOMPARE(Pixels::at(image, 10, 20), bottomRight);
+    QCOMPARE(Pixels::at(image, 20, 10), bottomRight);
 
     // The glyph is centred at (21 - 7) div 2 = 7 and moves one pixel while pressed; its
     // bottom-left colour lets the row show through wherever it appears.
     const int g = 7 + shift;
-    QCOMPARE(pixel(image, g, g), kRed);
-    QCOMPARE(pixel(image, g + 6, g + 6), kRed);
-    QCOMPARE(pixel(image, g, g + 6), kFace);
-    QCOMPARE(pixel(image, g + 3, g + 3), kFace);
+    QCOMPARE(Pixels::at(image, g, g), kRed);
+    QCOMPARE(Pixels::at(image, g + 6, g + 6), kRed);
+    QCOMPARE(Pixels::at(image, g, g + 6), kFace);
+    QCOMPARE(Pixels::at(image, g + 3, g + 3), kFace);
     if (shift)
-        QCOMPARE(pixel(image, 7, 7), kFace);
+        QCOMPARE(Pixels::at(image, 7, 7), kFace);
 }
 
 void TestToolRows::buttonClicks_data()
@@ -322,14 +303,14 @@ void TestToolRows::dividersDrawTheirLines()
     const QImage row = shot(control<TMPanel>(form, "MPanel1"));
     for (int x : {129, 227}) {
         for (int y : {3, 12, 21}) {
-            QCOMPARE(pixel(row, x, y), kDark);
-            QCOMPARE(pixel(row, x + 1, y), kLight);
+            QCOMPARE(Pixels::at(row, x, y), kDark);
+            QCOMPARE(Pixels::at(row, x + 1, y), kLight);
         }
         // One pixel in from the divider's top (y 2) and bottom (y 22).
-        QCOMPARE(pixel(row, x, 2), kFace);
-        QCOMPARE(pixel(row, x, 22), kFace);
-        QCOMPARE(pixel(row, x - 1, 12), kFace);
-        QCOMPARE(pixel(row, x + 2, 12), kFace);
+        QCOMPARE(Pixels::at(row, x, 2), kFace);
+        QCOMPARE(Pixels::at(row, x, 22), kFace);
+        QCOMPARE(Pixels::at(row, x - 1, 12), kFace);
+        QCOMPARE(Pixels::at(row, x + 2, 12), kFace);
     }
 }
 
@@ -376,35 +357,35 @@ void TestToolRows::tabStripLooks()
     QImage image = shot(area);
     // One grip tab per row, as tall as the row: a raised bar filled with the button face.
     for (int top : {0, 25}) {
-        QCOMPARE(pixel(image, 0, top + 12), kLight);
-        QCOMPARE(pixel(image, 5, top), kLight);
-        QCOMPARE(pixel(image, 9, top + 12), kDark);
-        QCOMPARE(pixel(image, 5, top + 24), kDark);
-        QCOMPARE(pixel(image, 2, top + 12), kFace);
+        QCOMPARE(Pixels::at(image, 0, top + 12), kLight);
+        QCOMPARE(Pixels::at(image, 5, top), kLight);
+        QCOMPARE(Pixels::at(image, 9, top + 12), kDark);
+        QCOMPARE(Pixels::at(image, 5, top + 24), kDark);
+        QCOMPARE(Pixels::at(image, 2, top + 12), kFace);
         bool blueDot = false;
         bool lightDot = false;
         for (int y = top + 1; y < top + 24; ++y) {
-            blueDot = blueDot || pixel(image, 4, y) == SysColors::clBlue;
-            lightDot = lightDot || pixel(image, 5, y) == kLight;
+            blueDot = blueDot || Pixels::at(image, 4, y) == SysColors::clBlue;
+            lightDot = lightDot || Pixels::at(image, 5, y) == kLight;
         }
         QVERIFY(blueDot);
         QVERIFY(lightDot);
     }
     // The area's own colour shows below the rows.
     QCOMPARE(area->height(), 51);
-    QCOMPARE(pixel(image, 5, 50), kDesktop);
-    QCOMPARE(pixel(image, 200, 50), kDesktop);
+    QCOMPARE(Pixels::at(image, 5, 50), kDesktop);
+    QCOMPARE(Pixels::at(image, 200, 50), kDesktop);
 
     moveTo(area, QPoint(5, 12));
     image = shot(area);
-    QCOMPARE(pixel(image, 2, 12), kTabHigh);
-    QCOMPARE(pixel(image, 2, 37), kFace);
+    QCOMPARE(Pixels::at(image, 2, 12), kTabHigh);
+    QCOMPARE(Pixels::at(image, 2, 37), kFace);
     moveTo(area, QPoint(5, 37));
     image = shot(area);
-    QCOMPARE(pixel(image, 2, 12), kFace);
-    QCOMPARE(pixel(image, 2, 37), kTabHigh);
+    QCOMPARE(Pixels::at(image, 2, 12), kFace);
+    QCOMPARE(Pixels::at(image, 2, 37), kTabHigh);
     moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
-    QCOMPARE(pixel(shot(area), 2, 37), kFace);
+    QCOMPARE(Pixels::at(shot(area), 2, 37), kFace);
 }
 
 void TestToolRows::pressedTabShowsTheDragCursor()
@@ -456,13 +437,13 @@ void TestToolRows::clickCollapsesAndRestores()
     moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
     const QImage client = shot(form->clientArea());
     for (const QPoint &p : {QPoint(0, 36), QPoint(200, 43), QPoint(412, 50), QPoint(5, 50)})
-        QCOMPARE(pixel(client, p.x(), p.y()), kFace);
-    QCOMPARE(pixel(client, 0, 26), kLight);
-    QCOMPARE(pixel(client, 24, 30), kDark);
-    QCOMPARE(pixel(client, 2, 28), kFace);
-    QCOMPARE(pixel(client, 30, 30), kDesktop);
-    QCOMPARE(pixel(client, 5, 25), kDesktop);
-    QCOMPARE(pixel(client, 2, 12), kFace); // the shown row's tab is still in the left strip
+        QCOMPARE(Pixels::at(client, p.x(), p.y()), kFace);
+    QCOMPARE(Pixels::at(client, 0, 26), kLight);
+    QCOMPARE(Pixels::at(client, 24, 30), kDark);
+    QCOMPARE(Pixels::at(client, 2, 28), kFace);
+    QCOMPARE(Pixels::at(client, 30, 30), kDesktop);
+    QCOMPARE(Pixels::at(client, 5, 25), kDesktop);
+    QCOMPARE(Pixels::at(client, 2, 12), kFace); // the shown row's tab is still in the left strip
 
     click(area, QPoint(12, 30));
     QCOMPARE(area->rowState(collapsed), RowState::Shown);
@@ -547,8 +528,8 @@ void TestToolRows::dragReorders()
     checkMemoKeepsItsBounds();
     // Each row keeps its own bevel wherever it goes.
     const QImage image = shot(area);
-    QCOMPARE(pixel(image, 100, top->y()), kLight);
-    QCOMPARE(pixel(image, 100, below->y() + 24), kDark);
+    QCOMPARE(Pixels::at(image, 100, top->y()), kLight);
+    QCOMPARE(Pixels::at(image, 100, below->y() + 24), kDark);
 }
 
 void TestToolRows::dragOutFloatsAndCloseDocks_data()
@@ -648,9 +629,9 @@ void TestToolRows::noRowLeftInTheArea()
     QCOMPARE(area->tabRect(control<TMPanel>(form, "MPanel2")), QRect(0, 1, 25, 10));
     moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
     const QImage image = shot(area);
-    QCOMPARE(pixel(image, 5, 0), kDesktop);
-    QCOMPARE(pixel(image, 40, 5), kDesktop);
-    QCOMPARE(pixel(image, 2, 3), kFace);
+    QCOMPARE(Pixels::at(image, 5, 0), kDesktop);
+    QCOMPARE(Pixels::at(image, 40, 5), kDesktop);
+    QCOMPARE(Pixels::at(image, 2, 3), kFace);
     checkMemoKeepsItsBounds();
 
     QVERIFY(panel->close());
