@@ -1,11 +1,9 @@
-#include "codepage.h"
 #include "codepagerows.h"
 #include "formcontrol.h"
 #include "formfixture.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
 #include "testfiles.h"
-#include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "tmpanel.h"
@@ -17,7 +15,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>

@@ -1,4 +1,3 @@
-#include "codepage.h"
 #include "formcontrol.h"
 #include "formfixture.h"
 #include "pixels.h"
@@ -6,7 +5,6 @@
 #include "syscolors.h"
 #include "tabout.h"
 #include "testfiles.h"
-#include "testprefix.h"
 #include "tfinddialog.h"
 #include "tform1.h"
 #include "titaglyphs.h"
@@ -24,7 +22,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 

@@ -1,11 +1,9 @@
-#include "codepage.h"
 #include "cupsfixture.h"
 #include "formcontrol.h"
 #include "formfixture.h"
 #include "printercanvas.h"
 #include "printjob.h"
 #include "scripteddialogs.h"
-#include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
@@ -18,7 +16,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
