@@ -206,16 +206,6 @@ QString TForm1::fileName() const
     return m_document->fileName();
 }
 
-bool TForm1::hasFile() const
-{
-    return m_document->hasFile();
-}
-
-void TForm1::setMaxFileBytes(qint64 bytes)
-{
-    m_document->setMaxFileBytes(bytes);
-}
-
 // ---- Start-up and the document ----
 
 void TForm1::FormCreate(QObject *)

@@ -48,10 +48,7 @@ public:
     // The document the window edits, with its commands.
     Document &document() { return *m_document; }
     QString fileName() const;
-    bool hasFile() const;
-    Dialogs *dialogs() const { return m_dialogs; }
     QWidget *clientArea() const { return m_client; }
-    void setMaxFileBytes(qint64 bytes);
     // The print command's printer and job, kept for the window's whole life.
     PrintJob *printJob();
     // The About box the About command shows; the application creates it after the window.
