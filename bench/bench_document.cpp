@@ -4,8 +4,10 @@
 // measurement runs in a child process of its own so that peak memory can be compared.
 
 #include "benchutil.h"
+#include "document.h"
 
 #include "codepage.h"
+#include "document.h"
 #include "documentfile.h"
 #include "tform1.h"
 #include "tmemo.h"
@@ -78,7 +80,7 @@ int child(const QString &mode, const QString &path)
         form.show();
         QCoreApplication::processEvents();
         ms = Bench::medianMs(1, [&] {
-            form.LoadDocument(path);
+            form.document().LoadDocument(path);
             QCoreApplication::processEvents();
         });
     } else if (mode == "save") {

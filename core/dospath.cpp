@@ -89,6 +89,11 @@ QString windowsDirectory()
 #endif
 }
 
+QString inDirectory(const QString &directory, const QString &name)
+{
+    return directory + QLatin1Char('\\') + name;
+}
+
 QString hostDirectory(const QString &path)
 {
     const QString host = toHost(path);

@@ -18,6 +18,10 @@ QString winePrefix();
 QString fileNamePart(const QString &path);
 // The Windows directory as the system reports it.
 QString windowsDirectory();
+// name in directory, joined plainly with one backslash: a directory that already ends
+// with a backslash (the root of a drive, "C:\\") gives two in a row, as the system's own
+// programs form these paths.
+QString inDirectory(const QString &directory, const QString &name);
 // The directory part of a host path, for starting a file dialog there.
 QString hostDirectory(const QString &path);
 

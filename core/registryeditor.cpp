@@ -1,7 +1,6 @@
 #include "registryeditor.h"
 
 #include "dospath.h"
-#include "startupfiles.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -16,7 +15,7 @@
 
 QString RegistryEditor::path(const QString &windowsDirectory)
 {
-    return StartupFiles::inDirectory(windowsDirectory, ExeName);
+    return DosPath::inDirectory(windowsDirectory, ExeName);
 }
 
 bool RegistryEditor::launch()

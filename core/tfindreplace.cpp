@@ -204,24 +204,6 @@ void TFindReplace::DialogClose(FindDialogControl *D)
         OnClose(D);
 }
 
-// ---- Searching ----
-
-TFindReplace::SearchHit TFindReplace::SearchForward(QStringView text, const QString &findText,
-    qsizetype start, bool wholeWord, bool matchCase, const CodePage &page)
-{
-    const FindMatcher matcher(findText, wholeWord, matchCase, page);
-    return {matcher.forward(text, start), matcher.length()};
-}
-
-TFindReplace::SearchHit TFindReplace::SearchBackward(QStringView text, const QString &findText,
-    qsizetype start, bool wholeWord, bool matchCase, const CodePage &page)
-{
-    const FindMatcher matcher(findText, wholeWord, matchCase, page);
-    if (start < 0 || start >= text.size())
-        return {-1, matcher.length()};
-    return {matcher.backward(text, text.size() - start), matcher.length()};
-}
-
 QString TFindReplace::requestFindText(FindDialogControl *D) const
 {
     return m_showDialogs ? D->findText() : m_findText;

@@ -29,11 +29,6 @@ public:
     // Every event gets the dialog concerned as its sender.
     using TNotifyEvent = std::function<void(FindDialogControl *Sender)>;
 
-    struct SearchHit {
-        qsizetype position = -1;
-        qsizetype length = 0;
-    };
-
     // factory creates the two dialogs when they are first needed.
     explicit TFindReplace(DialogFactory factory, QObject *owner = nullptr);
     ~TFindReplace() override;
@@ -74,14 +69,6 @@ public:
     // The dialogs, once created.
     FindDialogControl *FindDialog() const { return m_findDialog.get(); }
     FindDialogControl *ReplaceDialog() const { return m_replaceDialog.get(); }
-
-    // The first qualifying occurrence of findText starting at start or later.
-    static SearchHit SearchForward(QStringView text, const QString &findText, qsizetype start,
-        bool wholeWord, bool matchCase, const CodePage &page);
-    // The same over the reversed text and find text from reversed offset start: the
-    // qualifying occurrence with the latest end at or before text.size() - start.
-    static SearchHit SearchBackward(QStringView text, const QString &findText, qsizetype start,
-        bool wholeWord, bool matchCase, const CodePage &page);
 
 private:
     void DialogFind(FindDialogControl *D);

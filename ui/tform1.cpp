@@ -1,9 +1,7 @@
 #include "tform1.h"
 
-#include "codepage.h"
-#include "documentfile.h"
-#include "dospath.h"
-#include "fileio.h"
+#include "dialogsdocumentwindow.h"
+#include "document.h"
 #include "glyphs.h"
 #include "interfacefont.h"
 #include "printjob.h"
@@ -15,6 +13,7 @@
 #include "tfinddialog.h"
 #include "tfindreplace.h"
 #include "tmemo.h"
+#include "tmemodocumenteditor.h"
 #include "tmemoeditcontrol.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
@@ -23,15 +22,93 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSessionManager>
 
+#include <span>
+
 namespace {
 
-const QString kUntitled = QStringLiteral("Untitled");
-const QString kStartupFallback = QStringLiteral("C:\\autoexec.bat");
+using Handler = void (TForm1::*)(QObject *);
+
+// A control of a tool row: a glyph button (glyph and hint), a caption button (caption
+// only, which is also its hint) or, with no handler, a divider.
+struct ToolControl {
+    const char *name;
+    int x;
+    const char *glyph;
+    const char *text; // UTF-8: the hint of a glyph button, the caption of a caption button
+    Handler handler;
+};
+
+// The first tool row in stacking order: a later control lies above an earlier one.
+const ToolControl kFirstRow[] = {
+    {"btnOpen", 18, "open", "Открыть \r\nфайл...", &TForm1::btnOpenClick},
+    {"Save1", 39, "save", "Сохранить \r\nизменения", &TForm1::Save1Click},
+    {"SaveAs1", 60, "saveas", "Сохранить\r\nфайл как...", &TForm1::SaveAs1Click},
+    {"TransparentButton1", 102, "font", "Шрифт...", &TForm1::TransparentButton1Click},
+    {"TransparentButton3", 137, "undo", "Отменить...", &TForm1::TransparentButton3Click},
+    {"btnFind", 235, "find", "Найти...", &TForm1::btnFindClick},
+    {"btnReplase", 256, "replace", "Заменить...", &TForm1::btnReplaseClick},
+    {"TransparentButton2", 158, "cut", "Вырезать", &TForm1::TransparentButton2Click},
+    {"TransparentButton4", 179, "copy", "Копировать", &TForm1::TransparentButton4Click},
+    {"TransparentButton5", 200, "paste", "Вставить", &TForm1::TransparentButton5Click},
+    {"Divider1", 117, nullptr, nullptr, nullptr},
+    {"Divider2", 215, nullptr, nullptr, nullptr},
+    {"TransparentButton6", 81, "print", "Печать", &TForm1::TransparentButton6Click},
+    {"TransparentButton7", 380, "regedit", "Запустить\r\nредактор\r\nРеестра",
+        &TForm1::TransparentButton7Click},
+};
+
+// The second tool row: caption buttons.
+const ToolControl kSecondRow[] = {
+    {"autoexec", 18, nullptr, "autoexec.bat", &TForm1::autoexecClick},
+    {"config", 97, nullptr, "config.sys", &TForm1::configClick},
+    {"system", 176, nullptr, "system.ini", &TForm1::systemClick},
+    {"win", 255, nullptr, "win.ini", &TForm1::winClick},
+};
+
+void addGlyphButton(TForm1 *form, TMPanel *row, const ToolControl &control)
+{
+    auto *button = new TTransparentButton(row);
+    button->setObjectName(QString::fromLatin1(control.name));
+    button->setGeometry(control.x, 2, 21, 21);
+    button->setGlyph(Glyphs::load(QString::fromLatin1(control.glyph)));
+    button->setHint(QString::fromUtf8(control.text));
+    const Handler handler = control.handler;
+    QObject::connect(button, &TTransparentButton::clicked, form,
+        [form, button, handler] { (form->*handler)(button); });
+}
+
+void addCaptionButton(TForm1 *form, TMPanel *row, const ToolControl &control)
+{
+    auto *button = new TTransparentButton(row);
+    button->setObjectName(QString::fromLatin1(control.name));
+    button->setGeometry(control.x, 4, 81, 17);
+    button->setFont(InterfaceFont::make(8.25, true));
+    button->setFontColor(SysColors::clBlue);
+    button->setCaption(QString::fromUtf8(control.text));
+    button->setHint(QString::fromUtf8(control.text));
+    const Handler handler = control.handler;
+    QObject::connect(button, &TTransparentButton::clicked, form,
+        [form, button, handler] { (form->*handler)(button); });
+}
+
+void addToolControls(TForm1 *form, TMPanel *row, std::span<const ToolControl> controls)
+{
+    for (const ToolControl &control : controls) {
+        if (!control.handler) {
+            auto *divider = new TDivider(row);
+            divider->setObjectName(QString::fromLatin1(control.name));
+            divider->setGeometry(control.x, 2, 26, 21);
+        } else if (control.glyph) {
+            addGlyphButton(form, row, control);
+        } else {
+            addCaptionButton(form, row, control);
+        }
+    }
+}
 
 } // namespace
 
@@ -41,8 +118,24 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     , m_dialogs(dialogs)
     , m_page(page)
     , m_args(args)
-    , m_maxFileBytes(maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes)
-    , FileName(kUntitled)
+{
+    buildFrame();
+    buildToolArea();
+    buildEditor();
+    buildDocument(maxFileBytes);
+    buildMenus();
+    buildCaptionBar();
+    buildFindReplace();
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
+    }
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+// The borderless window: a 1-pixel border, the caption band and the client area below it.
+void TForm1::buildFrame()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bootpad"));
@@ -60,26 +153,16 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     setFixedSize(
         ClientWidth + 2 * BorderWidth, ClientHeight + TPGCaptionBar::BandHeight + 2 * BorderWidth);
     move(282, 145);
+}
 
-    buildToolArea();
-    buildEditor();
-    buildMenus();
-    buildCaptionBar();
-    m_fontChoice = {Memo1->font(), Memo1->textColor()};
-
+void TForm1::buildFindReplace()
+{
     FindReplace1 = new TFindReplace(TFindDialog::factory(m_dialogs, this), this);
     FindReplace1->setObjectName(QStringLiteral("FindReplace1"));
     FindReplace1->setOptions({frDown, frShowHelp});
     FindReplace1->setEditControl(new TMemoEditControl(Memo1));
     FindReplace1->setKeepText(true);
-
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
-    }
-    FormCreate(this);
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::buildToolArea()
 {
@@ -94,103 +177,8 @@ void TForm1::buildToolArea()
     MPanel2->resize(403, 25);
     PanelManager1->addRow(MPanel1);
     PanelManager1->addRow(MPanel2);
-    buildFirstRow();
-    buildSecondRow();
-}
-
-TTransparentButton *TForm1::addGlyphButton(TMPanel *row, int x, const QString &glyph,
-    const QString &hint, void (TForm1::*handler)(QObject *))
-{
-    auto *button = new TTransparentButton(row);
-    button->setGeometry(x, 2, 21, 21);
-    button->setGlyph(Glyphs::load(glyph));
-    button->setHint(hint);
-    connect(button, &TTransparentButton::clicked, this,
-        [this, button, handler] { (this->*handler)(button); });
-    return button;
-}
-
-TTransparentButton *TForm1::addCaptionButton(
-    TMPanel *row, int x, const QString &caption, void (TForm1::*handler)(QObject *))
-{
-    auto *button = new TTransparentButton(row);
-    button->setGeometry(x, 4, 81, 17);
-    button->setFont(InterfaceFont::make(8.25, true));
-    button->setFontColor(SysColors::clBlue);
-    button->setCaption(caption);
-    button->setHint(caption);
-    connect(button, &TTransparentButton::clicked, this,
-        [this, button, handler] { (this->*handler)(button); });
-    return button;
-}
-
-TDivider *TForm1::addDivider(TMPanel *row, int x)
-{
-    auto *divider = new TDivider(row);
-    divider->setGeometry(x, 2, 26, 21);
-    return divider;
-}
-
-void TForm1::buildFirstRow()
-{
-    // In stacking order: a later control lies above an earlier one.
-    btnOpen = addGlyphButton(
-        MPanel1, 18, "open", QString::fromUtf8("Открыть \r\nфайл..."), &TForm1::btnOpenClick);
-    Save1 = addGlyphButton(
-        MPanel1, 39, "save", QString::fromUtf8("Сохранить \r\nизменения"), &TForm1::Save1Click);
-    SaveAs1 = addGlyphButton(MPanel1, 60, "saveas", QString::fromUtf8("Сохранить\r\nфайл как..."),
-        &TForm1::SaveAs1Click);
-    TransparentButton1 = addGlyphButton(
-        MPanel1, 102, "font", QString::fromUtf8("Шрифт..."), &TForm1::TransparentButton1Click);
-    TransparentButton3 = addGlyphButton(
-        MPanel1, 137, "undo", QString::fromUtf8("Отменить..."), &TForm1::TransparentButton3Click);
-    btnFind = addGlyphButton(
-        MPanel1, 235, "find", QString::fromUtf8("Найти..."), &TForm1::btnFindClick);
-    btnReplase = addGlyphButton(
-        MPanel1, 256, "replace", QString::fromUtf8("Заменить..."), &TForm1::btnReplaseClick);
-    TransparentButton2 = addGlyphButton(
-        MPanel1, 158, "cut", QString::fromUtf8("Вырезать"), &TForm1::TransparentButton2Click);
-    TransparentButton4 = addGlyphButton(
-        MPanel1, 179, "copy", QString::fromUtf8("Копировать"), &TForm1::TransparentButton4Click);
-    TransparentButton5 = addGlyphButton(
-        MPanel1, 200, "paste", QString::fromUtf8("Вставить"), &TForm1::TransparentButton5Click);
-    Divider1 = addDivider(MPanel1, 117);
-    Divider2 = addDivider(MPanel1, 215);
-    TransparentButton6 = addGlyphButton(
-        MPanel1, 81, "print", QString::fromUtf8("Печать"), &TForm1::TransparentButton6Click);
-    TransparentButton7 = addGlyphButton(MPanel1, 380, "regedit",
-        QString::fromUtf8("Запустить\r\nредактор\r\nРеестра"), &TForm1::TransparentButton7Click);
-    const QList<QPair<QWidget *, const char *>> names = {
-        {btnOpen, "btnOpen"},
-        {Save1, "Save1"},
-        {SaveAs1, "SaveAs1"},
-        {TransparentButton1, "TransparentButton1"},
-        {TransparentButton3, "TransparentButton3"},
-        {btnFind, "btnFind"},
-        {btnReplase, "btnReplase"},
-        {TransparentButton2, "TransparentButton2"},
-        {TransparentButton4, "TransparentButton4"},
-        {TransparentButton5, "TransparentButton5"},
-        {Divider1, "Divider1"},
-        {Divider2, "Divider2"},
-        {TransparentButton6, "TransparentButton6"},
-        {TransparentButton7, "TransparentButton7"},
-    };
-    for (const auto &[widget, name] : names)
-        widget->setObjectName(QString::fromLatin1(name));
-}
-
-void TForm1::buildSecondRow()
-{
-    autoexec
-        = addCaptionButton(MPanel2, 18, QStringLiteral("autoexec.bat"), &TForm1::autoexecClick);
-    config = addCaptionButton(MPanel2, 97, QStringLiteral("config.sys"), &TForm1::configClick);
-    system = addCaptionButton(MPanel2, 176, QStringLiteral("system.ini"), &TForm1::systemClick);
-    win = addCaptionButton(MPanel2, 255, QStringLiteral("win.ini"), &TForm1::winClick);
-    autoexec->setObjectName(QStringLiteral("autoexec"));
-    config->setObjectName(QStringLiteral("config"));
-    system->setObjectName(QStringLiteral("system"));
-    win->setObjectName(QStringLiteral("win"));
+    addToolControls(this, MPanel1, kFirstRow);
+    addToolControls(this, MPanel2, kSecondRow);
 }
 
 void TForm1::buildEditor()
@@ -202,98 +190,32 @@ void TForm1::buildEditor()
     Memo1->setModified(false);
     setFocusProxy(Memo1);
     Memo1->setFocus();
+    // The Font dialog first offers the editor's own font.
+    m_fontChoice = {Memo1->font(), Memo1->textColor()};
+}
+
+void TForm1::buildDocument(qint64 maxFileBytes)
+{
+    m_documentEditor = std::make_unique<TMemoDocumentEditor>(Memo1);
+    m_documentWindow = std::make_unique<DialogsDocumentWindow>(m_dialogs, this);
+    m_document = std::make_unique<Document>(*m_documentEditor, *m_documentWindow, maxFileBytes);
+}
+
+QString TForm1::fileName() const
+{
+    return m_document->fileName();
 }
 
 // ---- Start-up and the document ----
 
 void TForm1::FormCreate(QObject *)
 {
-    if (m_args.isEmpty())
-        return;
-    const QString path = m_args.first();
-    const QString host = DosPath::toHost(path);
-    if (FileIO::canOpenForReading(host)) {
-        LoadDocument(path);
-        return;
-    }
-    if (FileIO::createNew(host)) {
-        LoadDocument(path);
-        return;
-    }
-    m_dialogs->showError(
-        this, path + QString::fromUtf8("Не может быть открытым в данной программе"));
-    LoadDocument(kStartupFallback);
-}
-
-void TForm1::LoadDocument(const QString &path)
-{
-    QByteArray bytes;
-    const FileIO::ReadStatus status = FileIO::readAll(DosPath::toHost(path), m_maxFileBytes, bytes);
-    if (status == FileIO::ReadStatus::CannotOpen) {
-        m_dialogs->showError(this, QStringLiteral("Cannot open file %1").arg(path));
-        return;
-    }
-    if (status == FileIO::ReadStatus::TooLarge) {
-        m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
-        return;
-    }
-    QString text = DocumentFile::textFromBytes(bytes, m_page);
-    bytes = QByteArray();
-    if (!Memo1->hasText(text)) {
-        if (!Memo1->setText(text)) {
-            m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
-            return;
-        }
-        Memo1->setModified(false);
-    }
-    FileName = path;
-    m_hasFile = true;
-}
-
-Dialogs::Answer TForm1::AskSaveChanges()
-{
-    return m_dialogs->askYesNoCancel(
-        this, QString::fromUtf8("Сохранить изменения в %1?").arg(FileName));
-}
-
-bool TForm1::settleUnsavedChanges()
-{
-    if (!Memo1->modified())
-        return true;
-    switch (AskSaveChanges()) {
-    case Dialogs::Answer::Cancel:
-        return false;
-    case Dialogs::Answer::No:
-        return true;
-    case Dialogs::Answer::Yes:
-        break;
-    }
-    return saveDocument();
+    m_document->startUp(m_args);
 }
 
 void TForm1::btnOpenClick(QObject *)
 {
-    const QStringList filters = {
-        QStringLiteral("In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)"),
-        QStringLiteral("Pas,Asm,H (*.pas *.asm)"),
-        QStringLiteral("All (*)"),
-    };
-    QString startDirectory;
-    QString initialName = m_lastOpenName;
-    if (!m_lastOpenName.isEmpty()) {
-        const QFileInfo host(DosPath::toHost(m_lastOpenName));
-        startDirectory = host.absolutePath();
-        initialName = host.fileName();
-    }
-    const std::optional<QString> chosen
-        = m_dialogs->openFileName(this, initialName, startDirectory, filters);
-    if (!chosen)
-        return;
-    m_lastOpenName = *chosen;
-    // Unsaved changes get the save question before another file replaces them.
-    if (!settleUnsavedChanges())
-        return;
-    LoadDocument(*chosen);
+    m_document->open();
 }
 
 void TForm1::N1Click(QObject *Sender)
@@ -301,50 +223,9 @@ void TForm1::N1Click(QObject *Sender)
     btnOpenClick(Sender);
 }
 
-bool TForm1::writeDocument()
-{
-    const std::unique_ptr<FileIO::Source> content = Memo1->fileSource();
-    QString reason;
-    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
-        QString text = QStringLiteral("Cannot create file %1").arg(FileName);
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
-        m_dialogs->showError(this, text);
-        return false;
-    }
-    Memo1->setModified(false);
-    return true;
-}
-
-bool TForm1::saveDocument()
-{
-    if (!m_hasFile)
-        return saveDocumentAs();
-    return writeDocument();
-}
-
-bool TForm1::saveDocumentAs()
-{
-    QString startDirectory;
-    QString initialName = FileName;
-    if (m_hasFile) {
-        const QFileInfo host(DosPath::toHost(FileName));
-        startDirectory = host.absolutePath();
-        initialName = host.fileName();
-    }
-    const std::optional<QString> chosen
-        = m_dialogs->saveFileName(this, initialName, startDirectory);
-    if (!chosen)
-        return false;
-    FileName = *chosen;
-    m_hasFile = true;
-    setWindowTitle(DosPath::fileNamePart(FileName));
-    return writeDocument();
-}
-
 void TForm1::Save1Click(QObject *)
 {
-    saveDocument();
+    m_document->save();
 }
 
 void TForm1::N11Click(QObject *Sender)
@@ -354,12 +235,12 @@ void TForm1::N11Click(QObject *Sender)
 
 void TForm1::SaveAs1Click(QObject *)
 {
-    saveDocumentAs();
+    m_document->saveAs();
 }
 
 void TForm1::FormCloseQuery(QObject *, bool &CanClose)
 {
-    CanClose = settleUnsavedChanges();
+    CanClose = m_document->mayClose();
 }
 
 void TForm1::closeEvent(QCloseEvent *e)
@@ -385,16 +266,14 @@ void TForm1::paintEvent(QPaintEvent *)
 
 void TForm1::onCommitDataRequest(QSessionManager &manager)
 {
-    if (!Memo1->modified())
-        return;
-    if (!manager.allowsInteraction()) {
-        manager.cancel();
-        return;
-    }
-    bool canClose = true;
-    FormCloseQuery(this, canClose);
-    manager.release();
-    if (!canClose)
+    bool interacting = false;
+    const bool mayEnd = m_document->allowsSessionEnd([&] {
+        interacting = manager.allowsInteraction();
+        return interacting;
+    });
+    if (interacting)
+        manager.release();
+    if (!mayEnd)
         manager.cancel();
 }
 
@@ -462,44 +341,24 @@ void TForm1::TransparentButton1Click(QObject *)
 
 // ---- Start-up-file shortcuts ----
 
-void TForm1::openStartupFile(const QString &path)
-{
-    if (!settleUnsavedChanges())
-        return;
-    LoadDocument(path);
-}
-
-void TForm1::openInWindowsDirectory(const QString &name)
-{
-    // Asked anew every time: the Windows directory is never kept.
-    const QString directory = DosPath::windowsDirectory();
-    if (directory.isEmpty()) {
-        // Without it there is no file to load; a path formed from nothing would name
-        // another file altogether.
-        m_dialogs->showError(this, QStringLiteral("Cannot open file %1").arg(name));
-        return;
-    }
-    openStartupFile(StartupFiles::inDirectory(directory, name));
-}
-
 void TForm1::autoexecClick(QObject *)
 {
-    openStartupFile(StartupFiles::AutoexecBat);
+    m_document->loadShortcut(StartupFiles::AutoexecBat);
 }
 
 void TForm1::configClick(QObject *)
 {
-    openStartupFile(StartupFiles::ConfigSys);
+    m_document->loadShortcut(StartupFiles::ConfigSys);
 }
 
 void TForm1::systemClick(QObject *)
 {
-    openInWindowsDirectory(StartupFiles::SystemIni);
+    m_document->loadShortcutInWindowsDirectory(StartupFiles::SystemIni);
 }
 
 void TForm1::winClick(QObject *)
 {
-    openInWindowsDirectory(StartupFiles::WinIni);
+    m_document->loadShortcutInWindowsDirectory(StartupFiles::WinIni);
 }
 
 void TForm1::TransparentButton7Click(QObject *)

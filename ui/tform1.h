@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class CodePage;
+class Document;
+class DocumentEditor;
+class DocumentWindow;
 class PrintJob;
 class TDivider;
 class TFindReplace;
@@ -40,47 +45,14 @@ public:
         qint64 maxFileBytes = -1, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    QString fileName() const { return FileName; }
-    bool hasFile() const { return m_hasFile; }
-    Dialogs *dialogs() const { return m_dialogs; }
+    // The document the window edits, with its commands.
+    Document &document() { return *m_document; }
+    QString fileName() const;
     QWidget *clientArea() const { return m_client; }
-    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
     // The print command's printer and job, kept for the window's whole life.
     PrintJob *printJob();
     // The About box the About command shows; the application creates it after the window.
     void setAbout(TAbout *about) { m_about = about; }
-
-    // Controls, named as on the window.
-    TPanelManager *PanelManager1 = nullptr;
-    TMPanel *MPanel1 = nullptr;
-    TMPanel *MPanel2 = nullptr;
-    TMemo *Memo1 = nullptr;
-    TTransparentButton *btnOpen = nullptr;
-    TTransparentButton *Save1 = nullptr;
-    TTransparentButton *SaveAs1 = nullptr;
-    TTransparentButton *TransparentButton1 = nullptr;
-    TTransparentButton *TransparentButton3 = nullptr;
-    TTransparentButton *btnFind = nullptr;
-    TTransparentButton *btnReplase = nullptr;
-    TTransparentButton *TransparentButton2 = nullptr;
-    TTransparentButton *TransparentButton4 = nullptr;
-    TTransparentButton *TransparentButton5 = nullptr;
-    TDivider *Divider1 = nullptr;
-    TDivider *Divider2 = nullptr;
-    TTransparentButton *TransparentButton6 = nullptr;
-    TTransparentButton *TransparentButton7 = nullptr;
-    TTransparentButton *autoexec = nullptr;
-    TTransparentButton *config = nullptr;
-    TTransparentButton *system = nullptr;
-    TTransparentButton *win = nullptr;
-    TFindReplace *FindReplace1 = nullptr;
-    TitaGlyphs *MenuGlyphs = nullptr;
-    TitaOfficePopupMenu *itaOfficePopupMenu1 = nullptr;
-    TitaOfficePopupMenu *itaOfficePopupMenu2 = nullptr;
-    TPGCaptionBar *PGCaptionBar1 = nullptr;
-    TPGCaptionBarSystemButton *PGCaptionBarSystemButton2 = nullptr;
-    TPGCaptionBarRollupButton *PGCaptionBarRollupButton1 = nullptr;
-    TPGCaptionBarGlyph *PGCaptionBarGlyph1 = nullptr;
 
 public Q_SLOTS:
     void FormCreate(QObject *Sender);
@@ -112,53 +84,47 @@ public Q_SLOTS:
     void systemClick(QObject *Sender);
     void winClick(QObject *Sender);
 
-public:
-    void LoadDocument(const QString &path);
-    Dialogs::Answer AskSaveChanges();
-
 protected:
     void closeEvent(QCloseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void buildFrame();
     void buildToolArea();
-    void buildFirstRow();
-    void buildSecondRow();
     void buildEditor();
-    TTransparentButton *addGlyphButton(TMPanel *row, int x, const QString &glyph,
-        const QString &hint, void (TForm1::*handler)(QObject *));
-    TTransparentButton *addCaptionButton(
-        TMPanel *row, int x, const QString &caption, void (TForm1::*handler)(QObject *));
-    TDivider *addDivider(TMPanel *row, int x);
+    void buildDocument(qint64 maxFileBytes);
     // The pop-up menus, their shortcuts and the caption band (tform1menus.cpp).
     void buildMenus();
     void buildCaptionMenu();
     void buildContextMenu();
     void bindMenuShortcuts();
     void buildCaptionBar();
-
-    // Writes the document; false when nothing was written (failed, or Save As cancelled).
-    bool saveDocument();
-    bool saveDocumentAs();
-    bool writeDocument();
-    // Asks about unsaved changes; true when the caller may go on.
-    bool settleUnsavedChanges();
-    // The start-up-file shortcuts: the save question, then the file.
-    void openStartupFile(const QString &path);
-    void openInWindowsDirectory(const QString &name);
+    void buildFindReplace();
     void onCommitDataRequest(QSessionManager &manager);
+
+    // Controls, named as on the window. The tool buttons are reached by their names.
+    TPanelManager *PanelManager1 = nullptr;
+    TMPanel *MPanel1 = nullptr;
+    TMPanel *MPanel2 = nullptr;
+    TMemo *Memo1 = nullptr;
+    TFindReplace *FindReplace1 = nullptr;
+    TitaGlyphs *MenuGlyphs = nullptr;
+    TitaOfficePopupMenu *itaOfficePopupMenu1 = nullptr;
+    TitaOfficePopupMenu *itaOfficePopupMenu2 = nullptr;
+    TPGCaptionBar *PGCaptionBar1 = nullptr;
+    TPGCaptionBarSystemButton *PGCaptionBarSystemButton2 = nullptr;
+    TPGCaptionBarRollupButton *PGCaptionBarRollupButton1 = nullptr;
+    TPGCaptionBarGlyph *PGCaptionBarGlyph1 = nullptr;
 
     Dialogs *m_dialogs;
     const CodePage &m_page;
     QStringList m_args;
-    qint64 m_maxFileBytes;
     QWidget *m_client = nullptr;
     TAbout *m_about = nullptr;
 
-    // The document's path exactly as it was given, or "Untitled".
-    QString FileName;
-    bool m_hasFile = false;
-    QString m_lastOpenName;
+    std::unique_ptr<DocumentEditor> m_documentEditor;
+    std::unique_ptr<DocumentWindow> m_documentWindow;
+    std::unique_ptr<Document> m_document;
     FontChoice m_fontChoice;
     PrintJob *m_printJob = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "codepagerows.h"
 
 #include <QSet>
 #include <QTest>
@@ -21,9 +22,7 @@ private Q_SLOTS:
 
 void TestCodePage::everyTableIsOneToOne_data()
 {
-    QTest::addColumn<int>("id");
-    for (int id : CodePage::supported())
-        QTest::newRow(qPrintable(QString::number(id))) << id;
+    CodePageRows::add();
 }
 
 void TestCodePage::everyTableIsOneToOne()

@@ -1,3 +1,4 @@
+#include "codepagerows.h"
 #include "documentfile.h"
 
 #include <QTest>
@@ -93,9 +94,7 @@ void TestDocumentFile::crLfSourceInPieces()
 
 void TestDocumentFile::everyByteButBreaksRoundTrips_data()
 {
-    QTest::addColumn<int>("id");
-    for (int id : CodePage::supported())
-        QTest::newRow(qPrintable(QString::number(id))) << id;
+    CodePageRows::add();
 }
 
 void TestDocumentFile::everyByteButBreaksRoundTrips()

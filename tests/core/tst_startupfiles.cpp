@@ -1,3 +1,4 @@
+#include "dospath.h"
 #include "registryeditor.h"
 #include "startupfiles.h"
 
@@ -32,7 +33,7 @@ void TestStartupFiles::plainJoin()
     QFETCH(QString, directory);
     QFETCH(QString, winIni);
     QFETCH(QString, regedit);
-    QCOMPARE(StartupFiles::inDirectory(directory, StartupFiles::WinIni), winIni);
+    QCOMPARE(DosPath::inDirectory(directory, StartupFiles::WinIni), winIni);
     QCOMPARE(RegistryEditor::path(directory), regedit);
 }
 

@@ -44,9 +44,6 @@ private Q_SLOTS:
 private:
     E2E::Bootpad *start();
     QPoint onWindow(const QPoint &p) const { return m_app->windowGeometry().topLeft() + p; }
-    // A shown window of the program other than the main window (a dialog), or empty.
-    QString otherWindow() const;
-    QString waitForOtherWindow() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<E2E::Bootpad> m_app;
@@ -77,30 +74,6 @@ E2E::Bootpad *TestMenusJourney::start()
     return m_app.get();
 }
 
-QString TestMenusJourney::otherWindow() const
-{
-    const QString pid = QString::number(m_app->process().processId());
-    const QStringList found
-        = E2E::xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "."}).split('\n');
-    for (const QString &id : found) {
-        if (!id.isEmpty() && id != m_app->windowId())
-            return id;
-    }
-    return {};
-}
-
-QString TestMenusJourney::waitForOtherWindow() const
-{
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        const QString id = otherWindow();
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(100);
-    }
-    return {};
-}
-
 void TestMenusJourney::contextMenuSavesWithTheKeyboard()
 {
     E2E::Bootpad *app = start();
@@ -109,6 +82,7 @@ void TestMenusJourney::contextMenuSavesWithTheKeyboard()
     app->clickClient(100, 150);
     app->type("hello");
     app->clickClient(120, 160, 3);
+    QVERIFY2(!app->waitForOtherWindow().isEmpty(), "the context menu did not open");
     // Down twice: Undo, then Save.
     app->key("Down");
     app->key("Down");
@@ -136,20 +110,21 @@ void TestMenusJourney::captionMenuOpensOnThePress()
     QVERIFY(!highlightColumn());
     E2E::xdotool({"mousemove", "--sync", num(button.x()), num(button.y())});
     E2E::xdotool({"mousedown", "1"});
-    QTest::qWait(400);
-    QVERIFY2(highlightColumn(), "the menu is not open while the button is held");
+    QVERIFY2(E2E::waitUntil(highlightColumn), "the menu is not open while the button is held");
     E2E::xdotool({"mouseup", "1"});
+    // The release changes nothing there is to wait for: it is given time to arrive.
     QTest::qWait(300);
     QVERIFY2(highlightColumn(), "releasing over the button closed the menu");
     app->key("Escape");
-    QTest::qWait(200);
-    QVERIFY(!highlightColumn());
+    QVERIFY(E2E::waitUntil([&] { return !highlightColumn(); }));
     // A press on the button while its menu is open only closes the menu.
     // (Each click moves the pointer: xdotool waits for a move that would not come.)
     app->click(button + QPoint(1, 0));
-    QVERIFY(highlightColumn());
+    QVERIFY(E2E::waitUntil(highlightColumn));
     app->click(button + QPoint(2, 1));
-    QTest::qWait(200);
+    QVERIFY(E2E::waitUntil([&] { return !highlightColumn(); }));
+    // A menu opened again would show up soon after the close.
+    QTest::qWait(300);
     QVERIFY2(!highlightColumn(), "the menu opened again");
     QVERIFY(app->isRunning());
 }
@@ -183,9 +158,8 @@ void TestMenusJourney::closeFromTheBandAndAnswerNo()
     app->clickClient(100, 150);
     app->type("unsaved");
     app->click(onWindow(kCloseButton));
-    QTest::qWait(800);
+    const QString box = app->waitForOtherWindow();
     QVERIFY2(app->isRunning(), "closed without asking");
-    const QString box = waitForOtherWindow();
     QVERIFY2(!box.isEmpty(), "no question was asked");
     E2E::xdotool({"windowfocus", "--sync", box});
     app->key("n");
@@ -198,18 +172,24 @@ void TestMenusJourney::aboutFromTheCaptionMenu()
     E2E::Bootpad *app = start();
     QVERIFY2(app, "the main window did not appear");
     app->click(onWindow(kMenuButton));
+    QVERIFY2(!app->waitForOtherWindow().isEmpty(), "the caption menu did not open");
     // "О программе..." is the ninth entry.
     app->click(onWindow(QPoint(356 + kFrame + 40, 21 + kFrame + 8 * kRow + 10)));
-    const QString about = waitForOtherWindow();
-    QVERIFY2(!about.isEmpty(), "the About box did not appear");
-    const QStringList geometry = E2E::xdotool({"getwindowgeometry", "--shell", about}).split('\n');
+    // The menu closes and the About box, 132 wide, takes its place.
+    QStringList geometry;
+    const bool shown = E2E::waitUntil([&] {
+        const QString id = app->otherWindow();
+        geometry = E2E::xdotool({"getwindowgeometry", "--shell", id}).split('\n');
+        return !id.isEmpty() && geometry.contains("WIDTH=132");
+    });
+    QVERIFY2(shown, "the About box did not appear");
     QVERIFY(geometry.contains("WIDTH=132"));
     QVERIFY(geometry.contains("HEIGHT=134"));
     QVERIFY(geometry.contains("X=298"));
     QVERIFY(geometry.contains("Y=243"));
 
     app->click(QPoint(298 + 7 + 30, 243 + 100 + 13));
-    QTRY_VERIFY_WITH_TIMEOUT(otherWindow().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->otherWindow().isEmpty(), 5000);
     // The main window takes input again.
     app->clickClient(100, 150);
     app->type("ok");

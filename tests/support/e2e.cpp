@@ -69,6 +69,17 @@ QString xdotool(const QStringList &args, bool *ok)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 QPoint Bootpad::clientOffset()
 {
     // The window's 1-pixel border and the 20-pixel caption band.
@@ -98,19 +109,41 @@ bool Bootpad::waitForWindow(int timeoutMs)
     if (!m_process.waitForStarted(timeoutMs))
         return false;
     const QString pid = QString::number(m_process.processId());
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        bool ok = false;
-        const QString found
-            = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Bootpad$"}, &ok);
-        if (ok && !found.isEmpty()) {
-            m_window = found.split('\n').first();
-            QTest::qWait(300);
-            return true;
-        }
-        QTest::qWait(100);
+    const bool shown = waitUntil(
+        [&] {
+            bool ok = false;
+            const QString found
+                = xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Bootpad$"}, &ok);
+            if (ok && !found.isEmpty())
+                m_window = found.split('\n').first();
+            return !m_window.isEmpty();
+        },
+        timeoutMs);
+    // Painted: the strip of the window's colour left of the editor shows.
+    return shown && waitForClientPixel(2, 200, QColor(192, 192, 192), timeoutMs);
+}
+
+QString Bootpad::otherWindow() const
+{
+    const QString pid = QString::number(m_process.processId());
+    const QStringList found = xdotool({"search", "--onlyvisible", "--pid", pid}).split('\n');
+    for (const QString &id : found) {
+        if (!id.isEmpty() && id != m_window)
+            return id;
     }
-    return false;
+    return {};
+}
+
+QString Bootpad::waitForOtherWindow(int timeoutMs) const
+{
+    QString id;
+    waitUntil([&] { return !(id = otherWindow()).isEmpty(); }, timeoutMs);
+    return id;
+}
+
+bool Bootpad::waitForClientPixel(int x, int y, const QColor &colour, int timeoutMs) const
+{
+    return waitUntil([&] { return screenshot().pixelColor(client(x, y)) == colour; }, timeoutMs);
 }
 
 QRect Bootpad::windowGeometry() const
@@ -140,19 +173,16 @@ void Bootpad::click(const QPoint &screen, int button)
 {
     xdotool({"mousemove", "--sync", QString::number(screen.x()), QString::number(screen.y())});
     xdotool({"click", QString::number(button)});
-    QTest::qWait(200);
 }
 
 void Bootpad::type(const QString &text)
 {
     xdotool({"type", "--delay", "30", text});
-    QTest::qWait(200);
 }
 
 void Bootpad::key(const QString &keys)
 {
     xdotool({"key", "--delay", "50", keys});
-    QTest::qWait(200);
 }
 
 QImage Bootpad::screenshot() const

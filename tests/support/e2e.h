@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // End-to-end tests drive the real program in a private X server with xdotool.
 namespace E2E {
 
@@ -27,6 +29,10 @@ private:
 // Runs xdotool with args; its standard output, trimmed.
 QString xdotool(const QStringList &args, bool *ok = nullptr);
 
+// Polls until done() holds, handling events meanwhile; false on time-out. Steps wait for
+// what they expect to see (a window, a pixel, a file), never for a fixed time.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
 // One run of the program.
 class Bootpad {
 public:
@@ -36,13 +42,21 @@ public:
     explicit Bootpad(const QStringList &args = {}, const QProcessEnvironment &extra = {});
     ~Bootpad();
 
-    // Waits for the main window to be shown; false on time-out.
+    // Waits for the main window to be shown and painted; false on time-out.
     bool waitForWindow(int timeoutMs = 20000);
+    // A shown window of the program other than the main window (a menu, a dialog), or
+    // empty; and the same once one has appeared.
+    QString otherWindow() const;
+    QString waitForOtherWindow(int timeoutMs = 5000) const;
+    // Waits until the screen's pixel at a point of the client area has the colour.
+    bool waitForClientPixel(int x, int y, const QColor &colour, int timeoutMs = 5000) const;
     QString windowId() const { return m_window; }
     QRect windowGeometry() const;
     // A point of the client area in screen coordinates.
     QPoint client(int x, int y) const;
 
+    // Input is sent in order and returns at once; what it leads to is waited for by the
+    // step that expects it.
     void click(const QPoint &screen, int button = 1);
     void clickClient(int x, int y, int button = 1) { click(client(x, y), button); }
     void type(const QString &text);

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "formcontrol.h"
 #include "scripteddialogs.h"
 #include "tfinddialog.h"
 #include "tfindreplace.h"
@@ -168,35 +169,36 @@ void TestFindDialogs::journeyFindFindNextNotFound()
     ScriptedDialogs dialogs;
     TForm1 form(&dialogs, {}, CodePage::get(1251));
     form.show();
-    form.Memo1->setText(QStringLiteral("one two\none"));
-    form.Memo1->setSelStart(0);
+    control<TMemo>(&form, "Memo1")->setText(QStringLiteral("one two\none"));
+    control<TMemo>(&form, "Memo1")->setSelStart(0);
 
-    form.btnFindClick(form.btnFind);
-    auto *find = dynamic_cast<TFindDialog *>(form.FindReplace1->FindDialog());
+    form.btnFindClick(control<TTransparentButton>(&form, "btnFind"));
+    auto *find
+        = dynamic_cast<TFindDialog *>(control<TFindReplace>(&form, "FindReplace1")->FindDialog());
     QVERIFY(find && find->isOpen());
     QCOMPARE(find->windowTitle(), "Find");
     QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(find, "findWhat"));
     QTest::keyClicks(child<QLineEdit>(find, "findWhat"), QStringLiteral("ONE"));
 
     button(find, "findNext")->click();
-    QCOMPARE(form.Memo1->selStart(), 0);
-    QCOMPARE(form.Memo1->selLength(), 3);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selStart(), 0);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selLength(), 3);
     button(find, "findNext")->click();
-    QCOMPARE(form.Memo1->selStart(), 8);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selStart(), 8);
     QVERIFY(dialogs.callsOf(Kind::Information).isEmpty());
     button(find, "findNext")->click();
     QCOMPARE(dialogs.callsOf(Kind::Information).size(), 1);
     QCOMPARE(dialogs.callsOf(Kind::Information)[0].text, "Find|Search string 'ONE' not found");
     QCOMPARE(dialogs.lastInformationParent, find);
-    QCOMPARE(form.Memo1->selStart(), 8);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selStart(), 8);
 
     // Find next, with the dialog closed, keeps its text.
     QTest::keyClick(find, Qt::Key_Escape);
     QVERIFY(!find->isOpen());
-    form.Memo1->setSelStart(0);
+    control<TMemo>(&form, "Memo1")->setSelStart(0);
     form.N6Click(&form);
-    QCOMPARE(form.Memo1->selStart(), 0);
-    QCOMPARE(form.Memo1->selLength(), 3);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selStart(), 0);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selLength(), 3);
     form.N6Click(&form);
     form.N6Click(&form);
     QCOMPARE(dialogs.callsOf(Kind::Information).size(), 2);
@@ -209,12 +211,13 @@ void TestFindDialogs::replaceAllIsOneUndoStep()
     TForm1 form(&dialogs, {}, CodePage::get(1251));
     form.show();
     const QString before = QString::fromUtf8("device=a\nDEVICE=b\nшрифт device");
-    form.Memo1->setText(before);
-    form.Memo1->setModified(false);
-    form.Memo1->setSelStart(0);
+    control<TMemo>(&form, "Memo1")->setText(before);
+    control<TMemo>(&form, "Memo1")->setModified(false);
+    control<TMemo>(&form, "Memo1")->setSelStart(0);
 
-    form.btnReplaseClick(form.btnReplase);
-    auto *replace = dynamic_cast<TReplaceDialog *>(form.FindReplace1->ReplaceDialog());
+    form.btnReplaseClick(control<TTransparentButton>(&form, "btnReplase"));
+    auto *replace = dynamic_cast<TReplaceDialog *>(
+        control<TFindReplace>(&form, "FindReplace1")->ReplaceDialog());
     QVERIFY(replace && replace->isOpen());
     QCOMPARE(replace->windowTitle(), "Replace");
     child<QLineEdit>(replace, "findWhat")->setText(QStringLiteral("device"));
@@ -222,18 +225,18 @@ void TestFindDialogs::replaceAllIsOneUndoStep()
     button(replace, "replaceAll")->click();
 
     const QString after = QString::fromUtf8("DEVICEHIGH=a\nDEVICEHIGH=b\nшрифт DEVICEHIGH");
-    QCOMPARE(form.Memo1->text(), after);
-    QCOMPARE(form.Memo1->selStart(), int(after.size()));
-    QCOMPARE(form.Memo1->selLength(), 0);
-    QVERIFY(form.Memo1->modified());
+    QCOMPARE(control<TMemo>(&form, "Memo1")->text(), after);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selStart(), int(after.size()));
+    QCOMPARE(control<TMemo>(&form, "Memo1")->selLength(), 0);
+    QVERIFY(control<TMemo>(&form, "Memo1")->modified());
     QCOMPARE(dialogs.callsOf(Kind::Information).size(), 1);
     QCOMPARE(
         dialogs.callsOf(Kind::Information)[0].text, "Replace|Search string 'device' not found");
 
     form.TransparentButton3Click(&form);
-    QCOMPARE(form.Memo1->text(), before);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->text(), before);
     form.TransparentButton3Click(&form);
-    QCOMPARE(form.Memo1->text(), after);
+    QCOMPARE(control<TMemo>(&form, "Memo1")->text(), after);
 }
 
 QTEST_MAIN(TestFindDialogs)

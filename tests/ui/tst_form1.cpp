@@ -1,8 +1,9 @@
-#include "codepage.h"
+#include "codepagerows.h"
+#include "formcontrol.h"
+#include "formfixture.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
 #include "testfiles.h"
-#include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "tmpanel.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,19 +32,12 @@ private Q_SLOTS:
 
     void startsUntitled();
     void startsWithExistingFile();
-    void startCreatesMissingFile();
-    void startWithUncreatablePathFallsBack();
     void saveUntitledGoesThroughSaveAs();
     void saveAsSetsCaptionAndCancelKeepsIt();
     void saveFailureKeepsModified();
     void closeQuestion_data();
     void closeQuestion();
     void openCancelAndUnreadable();
-    void openAsksAboutUnsavedChanges_data();
-    void openAsksAboutUnsavedChanges();
-    void openIdenticalTextKeepsModifiedFlag();
-    void fileNamedUntitledIsSavedInPlace();
-    void tooLargeFileIsRefused();
     void nulBytesRoundTrip();
     void everyByteRoundTripsThroughTheEditor_data();
     void everyByteRoundTripsThroughTheEditor();
@@ -55,41 +48,33 @@ private Q_SLOTS:
 
 private:
     TForm1 *makeForm(const QStringList &args = {}, int codePage = 1252);
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
     static void type(TForm1 *form, const QString &text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestForm1::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestForm1::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestForm1::makeForm(const QStringList &args, int codePage)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), args, CodePage::get(codePage));
-    return m_form.get();
+    m_fx->make(args, codePage);
+    return m_fx->form();
 }
 
 void TestForm1::type(TForm1 *form, const QString &text)
 {
     form->show();
-    form->Memo1->setFocus();
-    QTest::keyClicks(form->Memo1, text);
+    control<TMemo>(form, "Memo1")->setFocus();
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), text);
 }
 
 void TestForm1::startsUntitled()
@@ -97,10 +82,10 @@ void TestForm1::startsUntitled()
     TForm1 *form = makeForm();
     QCOMPARE(form->windowTitle(), QString("Bootpad"));
     QCOMPARE(form->fileName(), QString("Untitled"));
-    QCOMPARE(form->Memo1->text(), QString("\n"));
-    QVERIFY(!form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("\n"));
+    QVERIFY(!control<TMemo>(form, "Memo1")->modified());
     QVERIFY(form->close());
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
 }
 
 void TestForm1::startsWithExistingFile()
@@ -108,40 +93,17 @@ void TestForm1::startsWithExistingFile()
     QVERIFY(TestFiles::write(file("a.ini"), "[boot]\r\nshell=progman.exe\r\n"));
     TForm1 *form = makeForm({file("a.ini"), "ignored"});
     QCOMPARE(form->fileName(), file("a.ini"));
-    QCOMPARE(form->Memo1->text(), QString("[boot]\nshell=progman.exe\n"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("[boot]\nshell=progman.exe\n"));
     QCOMPARE(form->windowTitle(), QString("Bootpad"));
-    QVERIFY(!form->Memo1->modified());
-}
-
-void TestForm1::startCreatesMissingFile()
-{
-    TForm1 *form = makeForm({file("new.txt")});
-    QVERIFY(QFileInfo::exists(file("new.txt")));
-    QCOMPARE(form->Memo1->text(), QString());
-    QVERIFY(!form->Memo1->modified());
-    type(form, "x");
-    form->Save1Click(form->Save1);
-    QCOMPARE(TestFiles::read(file("new.txt")), QByteArray("x"));
-    QVERIFY(m_dialogs->calls().isEmpty());
-}
-
-void TestForm1::startWithUncreatablePathFallsBack()
-{
-    QVERIFY(m_prefix->put("AUTOEXEC.BAT", "@echo off\r\n"));
-    const QString bad = file("no/such/dir/x.txt");
-    TForm1 *form = makeForm({bad});
-    QCOMPARE(m_dialogs->errors(),
-        QStringList{bad + QString::fromUtf8("Не может быть открытым в данной программе")});
-    QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
-    QCOMPARE(form->Memo1->text(), QString("@echo off\n"));
+    QVERIFY(!control<TMemo>(form, "Memo1")->modified());
 }
 
 void TestForm1::saveUntitledGoesThroughSaveAs()
 {
     TForm1 *form = makeForm();
-    m_dialogs->queueSave(file("plan.txt"));
-    form->Save1Click(form->Save1);
-    const auto saves = m_dialogs->callsOf(Kind::Save);
+    m_fx->dialogs().queueSave(file("plan.txt"));
+    form->Save1Click(control<TTransparentButton>(form, "Save1"));
+    const auto saves = m_fx->dialogs().callsOf(Kind::Save);
     QCOMPARE(saves.size(), 1);
     QCOMPARE(saves[0].initialName, QString("Untitled"));
     QCOMPARE(TestFiles::read(file("plan.txt")), QByteArray("\r\n"));
@@ -153,19 +115,19 @@ void TestForm1::saveAsSetsCaptionAndCancelKeepsIt()
 {
     QVERIFY(TestFiles::write(file("a.txt"), "a"));
     TForm1 *form = makeForm({file("a.txt")});
-    form->SaveAs1Click(form->SaveAs1);
+    form->SaveAs1Click(control<TTransparentButton>(form, "SaveAs1"));
     QCOMPARE(form->windowTitle(), QString("Bootpad"));
     QCOMPARE(form->fileName(), file("a.txt"));
     // The dialog starts in the file's folder with its name.
-    QCOMPARE(m_dialogs->callsOf(Kind::Save).at(0).startDirectory, m_dir->path());
-    QCOMPARE(m_dialogs->callsOf(Kind::Save).at(0).initialName, QString("a.txt"));
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).at(0).startDirectory, m_fx->dir());
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).at(0).initialName, QString("a.txt"));
     type(form, "b");
-    m_dialogs->queueSave(file("b.txt"));
-    form->SaveAs1Click(form->SaveAs1);
+    m_fx->dialogs().queueSave(file("b.txt"));
+    form->SaveAs1Click(control<TTransparentButton>(form, "SaveAs1"));
     QCOMPARE(form->windowTitle(), QString("b.txt"));
     QCOMPARE(TestFiles::read(file("b.txt")), QByteArray("ba"));
     QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
-    QVERIFY(!form->Memo1->modified());
+    QVERIFY(!control<TMemo>(form, "Memo1")->modified());
 }
 
 void TestForm1::saveFailureKeepsModified()
@@ -174,12 +136,12 @@ void TestForm1::saveFailureKeepsModified()
     TForm1 *form = makeForm({file("ro.txt")});
     QVERIFY(TestFiles::makeReadOnly(file("ro.txt")));
     type(form, "new ");
-    form->Save1Click(form->Save1);
-    QCOMPARE(m_dialogs->errors().size(), 1);
-    QVERIFY(m_dialogs->errors().at(0).startsWith("Cannot create file " + file("ro.txt")));
-    QVERIFY(form->Memo1->modified());
+    form->Save1Click(control<TTransparentButton>(form, "Save1"));
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY(m_fx->dialogs().errors().at(0).startsWith("Cannot create file " + file("ro.txt")));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
     QCOMPARE(TestFiles::read(file("ro.txt")), QByteArray("old"));
-    QCOMPARE(form->Memo1->text(), QString("new old"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("new old"));
 }
 
 void TestForm1::closeQuestion_data()
@@ -205,13 +167,13 @@ void TestForm1::closeQuestion()
     type(form, "x");
     if (readOnly)
         QVERIFY(TestFiles::makeReadOnly(file("c.txt")));
-    m_dialogs->queueAnswer(Answer(answer));
+    m_fx->dialogs().queueAnswer(Answer(answer));
     QCOMPARE(form->close(), closes);
-    const auto questions = m_dialogs->callsOf(Kind::Question);
+    const auto questions = m_fx->dialogs().callsOf(Kind::Question);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions[0].text, QString::fromUtf8("Сохранить изменения в %1?").arg(file("c.txt")));
     QCOMPARE(TestFiles::read(file("c.txt")), onDisk);
-    QCOMPARE(form->Memo1->text(), QString("xold"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("xold"));
 }
 
 void TestForm1::openCancelAndUnreadable()
@@ -219,88 +181,25 @@ void TestForm1::openCancelAndUnreadable()
     QVERIFY(TestFiles::write(file("a.txt"), "a"));
     TForm1 *form = makeForm({file("a.txt")});
     type(form, "z");
-    form->btnOpenClick(form->btnOpen);
-    const auto opens = m_dialogs->callsOf(Kind::Open);
+    form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
+    const auto opens = m_fx->dialogs().callsOf(Kind::Open);
     QCOMPARE(opens.size(), 1);
     QCOMPARE(opens[0].initialName, QString());
     QCOMPARE(opens[0].filters.size(), 3);
     QVERIFY(opens[0].filters[0].startsWith("In,iBat,Cfg.Inf,Sys ("));
-    QCOMPARE(form->Memo1->text(), QString("za"));
-    QVERIFY(form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("za"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
 
-    m_dialogs->queueOpen(file("missing.txt"));
-    m_dialogs->queueAnswer(Answer::No);
+    m_fx->dialogs().queueOpen(file("missing.txt"));
+    m_fx->dialogs().queueAnswer(Answer::No);
     form->N1Click(nullptr);
-    QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file " + file("missing.txt")});
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + file("missing.txt")});
     QCOMPARE(form->fileName(), file("a.txt"));
-    QCOMPARE(form->Memo1->text(), QString("za"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("za"));
     // The dialog starts with the name last chosen.
-    m_dialogs->clear();
-    form->btnOpenClick(form->btnOpen);
-    QCOMPARE(m_dialogs->callsOf(Kind::Open).at(0).initialName, QString("missing.txt"));
-}
-
-void TestForm1::openAsksAboutUnsavedChanges_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("first");
-    QTest::newRow("cancel keeps everything")
-        << int(Answer::Cancel) << "xfirst" << QByteArray("first");
-    QTest::newRow("no loads") << int(Answer::No) << "second" << QByteArray("first");
-    QTest::newRow("yes saves, then loads") << int(Answer::Yes) << "second" << QByteArray("xfirst");
-}
-
-void TestForm1::openAsksAboutUnsavedChanges()
-{
-    QFETCH(int, answer);
-    QFETCH(QString, text);
-    QFETCH(QByteArray, first);
-    QVERIFY(TestFiles::write(file("1.txt"), "first"));
-    QVERIFY(TestFiles::write(file("2.txt"), "second"));
-    TForm1 *form = makeForm({file("1.txt")});
-    type(form, "x");
-    m_dialogs->queueOpen(file("2.txt"));
-    m_dialogs->queueAnswer(Answer(answer));
-    form->btnOpenClick(form->btnOpen);
-    QCOMPARE(form->Memo1->text(), text);
-    QCOMPARE(TestFiles::read(file("1.txt")), first);
-}
-
-void TestForm1::openIdenticalTextKeepsModifiedFlag()
-{
-    QVERIFY(TestFiles::write(file("1.txt"), "one"));
-    QVERIFY(TestFiles::write(file("2.txt"), "xone"));
-    TForm1 *form = makeForm({file("1.txt")});
-    type(form, "x");
-    m_dialogs->queueOpen(file("2.txt"));
-    m_dialogs->queueAnswer(Answer::No);
-    form->btnOpenClick(form->btnOpen);
-    QCOMPARE(form->fileName(), file("2.txt"));
-    QVERIFY(form->Memo1->modified());
-}
-
-void TestForm1::fileNamedUntitledIsSavedInPlace()
-{
-    QDir::setCurrent(m_dir->path());
-    QVERIFY(TestFiles::write(file("Untitled"), "u"));
-    TForm1 *form = makeForm({"Untitled"});
-    type(form, "v");
-    form->Save1Click(form->Save1);
-    QVERIFY(m_dialogs->callsOf(Kind::Save).isEmpty());
-    QCOMPARE(TestFiles::read(file("Untitled")), QByteArray("vu"));
-}
-
-void TestForm1::tooLargeFileIsRefused()
-{
-    QVERIFY(TestFiles::write(file("big.txt"), QByteArray(1000, 'b')));
-    QVERIFY(TestFiles::write(file("a.txt"), "a"));
-    TForm1 *form = makeForm({file("a.txt")});
-    form->setMaxFileBytes(999);
-    form->LoadDocument(file("big.txt"));
-    QCOMPARE(m_dialogs->errors(), QStringList{"Text exceeds memo capacity"});
-    QCOMPARE(form->fileName(), file("a.txt"));
-    QCOMPARE(form->Memo1->text(), QString("a"));
+    m_fx->dialogs().clear();
+    form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Open).at(0).initialName, QString("missing.txt"));
 }
 
 void TestForm1::nulBytesRoundTrip()
@@ -308,16 +207,14 @@ void TestForm1::nulBytesRoundTrip()
     const QByteArray bytes("ab\0cd\r\nef", 9);
     QVERIFY(TestFiles::write(file("nul.bin"), bytes));
     TForm1 *form = makeForm({file("nul.bin")});
-    QCOMPARE(form->Memo1->text(), QString("ab") + QChar(0x2400) + "cd\nef");
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("ab") + QChar(0x2400) + "cd\nef");
     form->Save1Click(nullptr);
     QCOMPARE(TestFiles::read(file("nul.bin")), bytes);
 }
 
 void TestForm1::everyByteRoundTripsThroughTheEditor_data()
 {
-    QTest::addColumn<int>("id");
-    for (int id : CodePage::supported())
-        QTest::newRow(qPrintable(QString::number(id))) << id;
+    CodePageRows::add();
 }
 
 void TestForm1::everyByteRoundTripsThroughTheEditor()
@@ -340,19 +237,19 @@ void TestForm1::undoTwiceRestores()
     QVERIFY(TestFiles::write(file("u.txt"), "base"));
     TForm1 *form = makeForm({file("u.txt")});
     type(form, "abc");
-    QCOMPARE(form->Memo1->text(), QString("abcbase"));
-    form->TransparentButton3Click(form->TransparentButton3);
-    QCOMPARE(form->Memo1->text(), QString("base"));
-    form->TransparentButton3Click(form->TransparentButton3);
-    QCOMPARE(form->Memo1->text(), QString("abcbase"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("abcbase"));
+    form->TransparentButton3Click(control<TTransparentButton>(form, "TransparentButton3"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("base"));
+    form->TransparentButton3Click(control<TTransparentButton>(form, "TransparentButton3"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("abcbase"));
     form->N10Click(nullptr);
-    QCOMPARE(form->Memo1->text(), QString("base"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("base"));
     // The editor's own undo keys do nothing on their own; Ctrl+Z is the Undo command.
-    QTest::keyClick(form->Memo1, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(form->Memo1->text(), QString("base"));
-    QTest::keyClick(form->Memo1, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(form->Memo1->text(), QString("abcbase"));
-    QVERIFY(form->Memo1->modified());
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("base"));
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("abcbase"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
 }
 
 void TestForm1::pasteOutsideTheCodePage()
@@ -360,60 +257,65 @@ void TestForm1::pasteOutsideTheCodePage()
     TForm1 *form = makeForm({}, 1251);
     form->show();
     QApplication::clipboard()->setText(QString::fromUtf8("Ёж ☺ é\r\nдва"));
-    form->TransparentButton5Click(form->TransparentButton5);
-    QCOMPARE(form->Memo1->text(), QString::fromUtf8("Ёж ? ?\nдва\n"));
-    QVERIFY(form->Memo1->modified());
+    form->TransparentButton5Click(control<TTransparentButton>(form, "TransparentButton5"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString::fromUtf8("Ёж ? ?\nдва\n"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
     // Typed text goes the same way.
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("é"));
-    QApplication::sendEvent(form->Memo1, &typed);
-    QCOMPARE(form->Memo1->text(), QString::fromUtf8("Ёж ? ?\nдва?\n"));
+    QApplication::sendEvent(control<TMemo>(form, "Memo1"), &typed);
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString::fromUtf8("Ёж ? ?\nдва?\n"));
     // An image on the clipboard changes nothing.
     auto *image = new QMimeData;
     image->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QApplication::clipboard()->setMimeData(image);
     form->PasteClipClick(nullptr);
-    QCOMPARE(form->Memo1->text(), QString::fromUtf8("Ёж ? ?\nдва?\n"));
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString::fromUtf8("Ёж ? ?\nдва?\n"));
 }
 
 void TestForm1::fontDialog()
 {
     TForm1 *form = makeForm();
-    const QFont original = form->Memo1->font();
-    form->TransparentButton1Click(form->TransparentButton1);
-    QCOMPARE(m_dialogs->lastFontOffered.font.pointSizeF(), 8.25);
-    QCOMPARE(form->Memo1->font(), original);
+    const QFont original = control<TMemo>(form, "Memo1")->font();
+    form->TransparentButton1Click(control<TTransparentButton>(form, "TransparentButton1"));
+    QCOMPARE(m_fx->dialogs().lastFontOffered.font.pointSizeF(), 8.25);
+    QCOMPARE(control<TMemo>(form, "Memo1")->font(), original);
     QFont bold = original;
     bold.setPointSize(12);
     bold.setBold(true);
-    m_dialogs->queueFont(FontChoice{bold, QColor(128, 0, 0)});
+    m_fx->dialogs().queueFont(FontChoice{bold, QColor(128, 0, 0)});
     form->TransparentButton1Click(nullptr);
-    QCOMPARE(form->Memo1->font().pointSize(), 12);
-    QVERIFY(form->Memo1->font().bold());
-    QCOMPARE(form->Memo1->textColor(), QColor(128, 0, 0));
+    QCOMPARE(control<TMemo>(form, "Memo1")->font().pointSize(), 12);
+    QVERIFY(control<TMemo>(form, "Memo1")->font().bold());
+    QCOMPARE(control<TMemo>(form, "Memo1")->textColor(), QColor(128, 0, 0));
     form->TransparentButton1Click(nullptr);
-    QCOMPARE(m_dialogs->lastFontOffered.font.pointSize(), 12);
-    QCOMPARE(m_dialogs->lastFontOffered.color, QColor(128, 0, 0));
+    QCOMPARE(m_fx->dialogs().lastFontOffered.font.pointSize(), 12);
+    QCOMPARE(m_fx->dialogs().lastFontOffered.color, QColor(128, 0, 0));
 }
 
 void TestForm1::layout()
 {
     TForm1 *form = makeForm();
     QCOMPARE(form->clientArea()->size(), QSize(413, 328));
-    QCOMPARE(form->Memo1->geometry(), QRect(10, 51, 402, 277));
-    QCOMPARE(form->PanelManager1->geometry(), QRect(0, 0, 413, 51));
-    QCOMPARE(form->MPanel1->geometry(), QRect(10, 0, 403, 25));
-    QCOMPARE(form->MPanel2->geometry(), QRect(10, 25, 403, 25));
-    QCOMPARE(form->btnOpen->geometry(), QRect(18, 2, 21, 21));
-    QCOMPARE(form->win->geometry(), QRect(255, 4, 81, 17));
-    QCOMPARE(form->btnOpen->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form->btnOpen->glyph().size(), QSize(18, 18));
-    QCOMPARE(form->TransparentButton7->glyph().size(), QSize(19, 19));
+    QCOMPARE(control<TMemo>(form, "Memo1")->geometry(), QRect(10, 51, 402, 277));
+    QCOMPARE(control<TPanelManager>(form, "PanelManager1")->geometry(), QRect(0, 0, 413, 51));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->geometry(), QRect(10, 0, 403, 25));
+    QCOMPARE(control<TMPanel>(form, "MPanel2")->geometry(), QRect(10, 25, 403, 25));
+    QCOMPARE(control<TTransparentButton>(form, "btnOpen")->geometry(), QRect(18, 2, 21, 21));
+    QCOMPARE(control<TTransparentButton>(form, "win")->geometry(), QRect(255, 4, 81, 17));
+    QCOMPARE(control<TTransparentButton>(form, "btnOpen")->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(control<TTransparentButton>(form, "btnOpen")->glyph().size(), QSize(18, 18));
+    QCOMPARE(
+        control<TTransparentButton>(form, "TransparentButton7")->glyph().size(), QSize(19, 19));
     QVERIFY(!form->windowIcon().isNull());
-    QCOMPARE(form->btnOpen->toolTip(), QString::fromUtf8("Открыть \nфайл..."));
+    QCOMPARE(control<TTransparentButton>(form, "btnOpen")->toolTip(),
+        QString::fromUtf8("Открыть \nфайл..."));
     // Dividers lie above the buttons they overlap.
-    QCOMPARE(form->MPanel1->childAt(140, 10), static_cast<QWidget *>(form->Divider1));
-    QCOMPARE(form->MPanel1->childAt(237, 10), static_cast<QWidget *>(form->Divider2));
-    QCOMPARE(form->MPanel1->childAt(250, 10), static_cast<QWidget *>(form->btnFind));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->childAt(140, 10),
+        static_cast<QWidget *>(control<TDivider>(form, "Divider1")));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->childAt(237, 10),
+        static_cast<QWidget *>(control<TDivider>(form, "Divider2")));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->childAt(250, 10),
+        static_cast<QWidget *>(control<TTransparentButton>(form, "btnFind")));
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,9 +1,10 @@
-#include "codepage.h"
+#include "formcontrol.h"
+#include "formfixture.h"
+#include "pixels.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tabout.h"
 #include "testfiles.h"
-#include "testprefix.h"
 #include "tfinddialog.h"
 #include "tform1.h"
 #include "titaglyphs.h"
@@ -21,7 +22,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -46,47 +46,10 @@ template <typename T> bool visibleWindowOf()
 
 const QColor kBlack(0, 0, 0);
 
-QColor at(const QImage &image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
-
-// Every pixel of the rectangle has the colour.
-bool filled(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) != colour)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool contains(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Text is smoothed: its strongest pixels come near the colour it is drawn in.
-bool containsInk(const QImage &image, const QRect &r, const QColor &colour)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 64 && std::abs(c.green() - colour.green()) < 64
-                && std::abs(c.blue() - colour.blue()) < 64)
-                return true;
-        }
-    }
-    return false;
-}
+using Pixels::at;
+using Pixels::contains;
+using Pixels::containsInk;
+using Pixels::filled;
 
 } // namespace
 
@@ -121,41 +84,33 @@ private Q_SLOTS:
 
 private:
     TForm1 *makeForm(const QStringList &args = {});
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
     void pressClose(TForm1 *form, bool releaseOver);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
     std::unique_ptr<TAbout> m_about;
 };
 
 void TestMenus::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestMenus::cleanup()
 {
     m_about.reset();
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestMenus::makeForm(const QStringList &args)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), args, CodePage::get(1252));
-    m_about = std::make_unique<TAbout>(m_form.get());
-    m_form->setAbout(m_about.get());
-    m_form->show();
-    m_form->activateWindow();
-    m_form->Memo1->setFocus();
-    return m_form.get();
+    m_fx->make(args);
+    m_about = std::make_unique<TAbout>(m_fx->form());
+    m_fx->form()->setAbout(m_about.get());
+    m_fx->form()->show();
+    m_fx->form()->activateWindow();
+    control<TMemo>(m_fx->form(), "Memo1")->setFocus();
+    return m_fx->form();
 }
 
 // ---- The caption band ----
@@ -236,7 +191,7 @@ void TestMenus::captionBand()
 
 void TestMenus::pressClose(TForm1 *form, bool releaseOver)
 {
-    auto *close = form->PGCaptionBarSystemButton2;
+    auto *close = control<TPGCaptionBarSystemButton>(form, "PGCaptionBarSystemButton2");
     QTest::mousePress(close, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::mouseMove(close, QPoint(8, 40));
     if (releaseOver)
@@ -247,22 +202,22 @@ void TestMenus::pressClose(TForm1 *form, bool releaseOver)
 void TestMenus::closeButtonActsOnReleaseOverIt()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "x");
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "x");
     pressClose(form, false);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(form->isVisible());
 
-    m_dialogs->queueAnswer(Answer::No);
+    m_fx->dialogs().queueAnswer(Answer::No);
     pressClose(form, true);
-    QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     QVERIFY(!form->isVisible());
 }
 
 void TestMenus::rollUpAndDown()
 {
     TForm1 *form = makeForm();
-    auto *rollup = form->PGCaptionBarRollupButton1;
-    const QRect memo = form->Memo1->geometry();
+    auto *rollup = control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1");
+    const QRect memo = control<TMemo>(form, "Memo1")->geometry();
 
     // Released elsewhere: nothing changes.
     QTest::mousePress(rollup, Qt::LeftButton, {}, QPoint(8, 8));
@@ -281,7 +236,7 @@ void TestMenus::rollUpAndDown()
     QTest::mouseClick(rollup, Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(form->height(), 350);
     QVERIFY(!rollup->isDown());
-    QCOMPARE(form->Memo1->geometry(), memo);
+    QCOMPARE(control<TMemo>(form, "Memo1")->geometry(), memo);
 
     // A double click (press, release, press, double click, release) toggles once.
     QTest::mouseClick(rollup, Qt::LeftButton, {}, QPoint(8, 8));
@@ -296,16 +251,18 @@ void TestMenus::rollUpAndDown()
 void TestMenus::closeCancelledKeepsRollUp()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "changed");
-    QTest::mouseClick(form->PGCaptionBarRollupButton1, Qt::LeftButton, {}, QPoint(8, 8));
-    m_dialogs->queueAnswer(Answer::Cancel);
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "changed");
+    QTest::mouseClick(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"),
+        Qt::LeftButton, {}, QPoint(8, 8));
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
     pressClose(form, true);
-    QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(form->height(), 22);
-    QVERIFY(form->PGCaptionBarRollupButton1->isDown());
-    QCOMPARE(form->Memo1->text(), QString("changed\n"));
-    QTest::mouseClick(form->PGCaptionBarRollupButton1, Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1")->isDown());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("changed\n"));
+    QTest::mouseClick(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"),
+        Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(form->height(), 350);
 }
 
@@ -313,12 +270,14 @@ void TestMenus::draggingTheBandMovesTheWindow()
 {
     TForm1 *form = makeForm();
     const QPoint start = form->pos();
-    QTest::mousePress(form->PGCaptionBar1, Qt::LeftButton, {}, QPoint(50, 10));
-    QTest::mouseMove(form->PGCaptionBar1, QPoint(80, 30));
-    QTest::mouseRelease(form->PGCaptionBar1, Qt::LeftButton, {}, QPoint(80, 30));
+    QTest::mousePress(
+        control<TPGCaptionBar>(form, "PGCaptionBar1"), Qt::LeftButton, {}, QPoint(50, 10));
+    QTest::mouseMove(control<TPGCaptionBar>(form, "PGCaptionBar1"), QPoint(80, 30));
+    QTest::mouseRelease(
+        control<TPGCaptionBar>(form, "PGCaptionBar1"), Qt::LeftButton, {}, QPoint(80, 30));
     QCOMPARE(form->pos(), start + QPoint(30, 20));
     // Moving afterwards without the button moves nothing.
-    QTest::mouseMove(form->PGCaptionBar1, QPoint(10, 5));
+    QTest::mouseMove(control<TPGCaptionBar>(form, "PGCaptionBar1"), QPoint(10, 5));
     QCOMPARE(form->pos(), start + QPoint(30, 20));
 }
 
@@ -327,7 +286,7 @@ void TestMenus::draggingTheBandMovesTheWindow()
 void TestMenus::glyphSheet()
 {
     TForm1 *form = makeForm();
-    TitaGlyphs *sheet = form->MenuGlyphs;
+    TitaGlyphs *sheet = control<TitaGlyphs>(form, "MenuGlyphs");
     QCOMPARE(sheet->picture().size(), QSize(160, 512));
     QCOMPARE(sheet->cellSize(), QSize(16, 16));
     QCOMPARE(sheet->cellCount(), 320);
@@ -409,7 +368,7 @@ void TestMenus::menuEntrySizes()
 void TestMenus::selectedAndSeparatorDrawing()
 {
     TForm1 *form = makeForm();
-    TitaOfficePopupMenu *menu = form->itaOfficePopupMenu2;
+    TitaOfficePopupMenu *menu = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
     menu->popup(QPoint(50, 50));
     menu->setSelectedIndex(1); // N11, "Сохранить..." with Ctrl+S
     const QImage image = menu->grab().toImage();
@@ -440,7 +399,10 @@ void TestMenus::selectedAndSeparatorDrawing()
     QCOMPARE(at(image, L + 21, T + 10), SysColors::clBtnFace);
     QCOMPARE(at(image, L + 1, T + 1), SysColors::clBtnFace);
     // The picture at (L + 2, T + 2), its background left out.
-    const QImage cell = form->MenuGlyphs->cell(52).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage cell = control<TitaGlyphs>(form, "MenuGlyphs")
+                            ->cell(52)
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const QColor expected
@@ -481,7 +443,7 @@ void TestMenus::entryWithoutPictureIsHighlightedAcross()
 {
     TForm1 *form = makeForm();
     TitaOfficePopupMenu menu;
-    menu.setGlyphs(form->MenuGlyphs);
+    menu.setGlyphs(control<TitaGlyphs>(form, "MenuGlyphs"));
     menu.addItem("none", "No picture", 0);
     menu.addItem("beyond", "Beyond the sheet", 400);
     menu.popup(QPoint(10, 10));
@@ -568,11 +530,11 @@ void TestMenus::entriesRunTheirHandlers()
     QVERIFY(TestFiles::write(file("doc.txt"), "one"));
     TForm1 *form = makeForm({file("doc.txt")});
     QApplication::clipboard()->setText("clip");
-    QTest::keyClick(form->Memo1, Qt::Key_End);
-    QTest::keyClicks(form->Memo1, "two");
-    form->Memo1->setSelStart(0);
-    form->Memo1->setSelLength(3); // "one"
-    m_dialogs->queueAnswer(Answer::Cancel);
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_End);
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "two");
+    control<TMemo>(form, "Memo1")->setSelStart(0);
+    control<TMemo>(form, "Memo1")->setSelLength(3); // "one"
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
 
     auto *popup = form->findChild<TitaOfficePopupMenu *>(menu);
     TMenuItem *item = popup->item(entry);
@@ -583,8 +545,8 @@ void TestMenus::entriesRunTheirHandlers()
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->itemRect(index).center());
     QVERIFY(!popup->isVisible());
     // The command runs once the menu has closed, from the event loop.
-    QVERIFY(m_dialogs->calls().isEmpty());
-    QCOMPARE(form->Memo1->text(), QString("onetwo"));
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("onetwo"));
     bool aboutSeenAlone = false;
     if (effect == "about") {
         QTimer::singleShot(0, this, [&] {
@@ -594,17 +556,17 @@ void TestMenus::entriesRunTheirHandlers()
     }
     QCoreApplication::processEvents();
 
-    const QString text = form->Memo1->text();
+    const QString text = control<TMemo>(form, "Memo1")->text();
     if (effect == "open")
-        QCOMPARE(m_dialogs->callsOf(Kind::Open).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Open).size(), 1);
     else if (effect == "save")
         QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("onetwo"));
     else if (effect == "saveAs")
-        QCOMPARE(m_dialogs->callsOf(Kind::Save).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).size(), 1);
     else if (effect == "about")
         QVERIFY(aboutSeenAlone);
     else if (effect == "exit")
-        QCOMPARE(m_dialogs->callsOf(Kind::Question).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).size(), 1);
     else if (effect == "undo")
         QCOMPARE(text, QString("one"));
     else if (effect == "cut")
@@ -618,21 +580,21 @@ void TestMenus::entriesRunTheirHandlers()
     else if (effect == "replace")
         QVERIFY(visibleWindowOf<TReplaceDialog>());
     else if (effect == "findNext")
-        QCOMPARE(m_dialogs->callsOf(Kind::Information).size(), 1);
+        QCOMPARE(m_fx->dialogs().callsOf(Kind::Information).size(), 1);
     if (effect != "save")
         QCOMPARE(TestFiles::read(file("doc.txt")), QByteArray("one"));
     if (effect != "open" && effect != "saveAs" && effect != "exit" && effect != "findNext")
-        QVERIFY(m_dialogs->calls().isEmpty());
+        QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(form->isVisible());
 }
 
 void TestMenus::dismissingAndSeparatorsRunNothing()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "text");
-    m_dialogs->queueAnswer(Answer::Cancel);
-    TitaOfficePopupMenu *menu1 = form->itaOfficePopupMenu1;
-    TitaOfficePopupMenu *menu2 = form->itaOfficePopupMenu2;
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "text");
+    m_fx->dialogs().queueAnswer(Answer::Cancel);
+    TitaOfficePopupMenu *menu1 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1");
+    TitaOfficePopupMenu *menu2 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
 
     // Escape, after moving the selection with the arrow keys.
     menu2->popup(QPoint(40, 40));
@@ -661,8 +623,8 @@ void TestMenus::dismissingAndSeparatorsRunNothing()
     menu2->close();
 
     QTest::qWait(20);
-    QVERIFY(m_dialogs->calls().isEmpty());
-    QCOMPARE(form->Memo1->text(), QString("text\n"));
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("text\n"));
     QVERIFY(form->isVisible());
 }
 
@@ -670,9 +632,9 @@ void TestMenus::whereTheMenusOpen()
 {
     TForm1 *form = makeForm();
     // The caption menu: on the press, below the band at the button's left edge.
-    auto *button = form->PGCaptionBarGlyph1;
+    auto *button = control<TPGCaptionBarGlyph>(form, "PGCaptionBarGlyph1");
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-    TitaOfficePopupMenu *menu1 = form->itaOfficePopupMenu1;
+    TitaOfficePopupMenu *menu1 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1");
     QVERIFY(menu1->isVisible());
     QCOMPARE(menu1->geometry().topLeft(), form->pos() + QPoint(356, 1 + 20));
     QVERIFY(button->isDown());
@@ -684,9 +646,9 @@ void TestMenus::whereTheMenusOpen()
     QVERIFY(!button->isDown());
 
     // The context menu: at the pointer on the right button's release.
-    QWidget *viewport = form->Memo1->viewport();
+    QWidget *viewport = control<TMemo>(form, "Memo1")->viewport();
     QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(30, 40));
-    TitaOfficePopupMenu *menu2 = form->itaOfficePopupMenu2;
+    TitaOfficePopupMenu *menu2 = control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu2");
     QVERIFY(!menu2->isVisible());
     QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(30, 40));
     QVERIFY(menu2->isVisible());
@@ -699,7 +661,7 @@ void TestMenus::whereTheMenusOpen()
     QVERIFY(!menu2->isVisible());
 
     // The menu key: at the top-left of the editor's client area.
-    QTest::keyClick(form->Memo1, Qt::Key_Menu);
+    QTest::keyClick(control<TMemo>(form, "Memo1"), Qt::Key_Menu);
     QVERIFY(menu2->isVisible());
     QCOMPARE(menu2->geometry().topLeft(), viewport->mapToGlobal(QPoint(0, 0)));
     menu2->close();
@@ -712,7 +674,7 @@ void TestMenus::shortcutsRunTheEntries()
     QFile::remove(file("doc.txt"));
     QVERIFY(TestFiles::write(file("doc.txt"), "abc"));
     TForm1 *form = makeForm({file("doc.txt")});
-    TMemo *memo = form->Memo1;
+    TMemo *memo = control<TMemo>(form, "Memo1");
     QTest::keyClick(memo, Qt::Key_End);
     QTest::keyClicks(memo, "d");
 
@@ -732,14 +694,14 @@ void TestMenus::shortcutsRunTheEntries()
     QCOMPARE(memo->text(), QString("abcbcd")); // once per key press
     // Alt+Space opens no window menu.
     QTest::keyClick(memo, Qt::Key_Space, Qt::AltModifier);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestMenus::shortcutUndoTwiceRestores()
 {
     TForm1 *form = makeForm();
-    TMemo *memo = form->Memo1;
+    TMemo *memo = control<TMemo>(form, "Memo1");
     QTest::keyClicks(memo, "abc");
     QTest::keyClick(memo, Qt::Key_Home);
     QTest::keyClicks(memo, "X");
@@ -756,7 +718,7 @@ void TestMenus::shortcutUndoTwiceRestores()
 void TestMenus::aboutBox()
 {
     TForm1 *form = makeForm();
-    QTest::keyClicks(form->Memo1, "kept");
+    QTest::keyClicks(control<TMemo>(form, "Memo1"), "kept");
     TAbout *about = m_about.get();
     QCOMPARE(about->windowTitle(), QString::fromUtf8("О программе"));
     QVERIFY(!about->isVisible());
@@ -781,13 +743,13 @@ void TestMenus::aboutBox()
         QTest::mouseClick(about->TransparentButton1, Qt::LeftButton, {}, QPoint(30, 13));
     };
     QTimer::singleShot(0, this, inspect);
-    form->mu7Click(form->itaOfficePopupMenu1->item("N17"));
+    form->mu7Click(control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1")->item("N17"));
     QVERIFY(!about->isVisible());
     QTimer::singleShot(0, this, inspect);
-    form->mu7Click(form->itaOfficePopupMenu1->item("N17"));
+    form->mu7Click(control<TitaOfficePopupMenu>(form, "itaOfficePopupMenu1")->item("N17"));
     QCOMPARE(checks, QStringList({"298,243", "310,260"}));
-    QCOMPARE(form->Memo1->text(), QString("kept\n"));
-    QVERIFY(form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("kept\n"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
 
     const QStringList lines = about->Label1->text().split('\n');
     QCOMPARE(lines.size(), 6);

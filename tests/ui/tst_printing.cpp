@@ -1,11 +1,11 @@
-#include "codepage.h"
 #include "cupsfixture.h"
+#include "formcontrol.h"
+#include "formfixture.h"
 #include "nulpicture.h"
 #include "printercanvas.h"
 #include "printjob.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
-#include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
@@ -20,7 +20,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -194,13 +193,10 @@ private:
     TForm1 *makeForm(const QString &text);
     void addQueue();
     void verifyUnchanged(TForm1 *form, const QString &text);
-    QString file(const QString &name) const { return m_dir->filePath(name); }
+    QString file(const QString &name) const { return m_fx->file(name); }
 
     CupsFixture m_cups;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
 };
 
 void TestPrinting::initTestCase()
@@ -211,26 +207,21 @@ void TestPrinting::initTestCase()
 
 void TestPrinting::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
 }
 
 void TestPrinting::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
-    m_prefix.reset();
-    m_dir.reset();
+    m_fx.reset();
 }
 
 TForm1 *TestPrinting::makeForm(const QString &text)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), QStringList(), CodePage::get(1252));
-    m_form->Memo1->setFont(tenPoints());
-    m_form->Memo1->setText(text);
-    m_form->Memo1->setModified(false);
-    return m_form.get();
+    m_fx->make(QStringList());
+    control<TMemo>(m_fx->form(), "Memo1")->setFont(tenPoints());
+    control<TMemo>(m_fx->form(), "Memo1")->setText(text);
+    control<TMemo>(m_fx->form(), "Memo1")->setModified(false);
+    return m_fx->form();
 }
 
 void TestPrinting::addQueue()
@@ -241,8 +232,8 @@ void TestPrinting::addQueue()
 
 void TestPrinting::verifyUnchanged(TForm1 *form, const QString &text)
 {
-    QCOMPARE(form->Memo1->text(), text);
-    QVERIFY(!form->Memo1->modified());
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), text);
+    QVERIFY(!control<TMemo>(form, "Memo1")->modified());
     QCOMPARE(form->fileName(), QString("Untitled"));
 }
 
@@ -261,10 +252,10 @@ void TestPrinting::printsPagesThroughTheScheduler()
 
     const QList<int> before = m_cups.endedJobs(Queue);
     const QDateTime started = QDateTime::currentDateTime();
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList());
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
     verifyUnchanged(form, text);
 
     const int job = m_cups.waitForNewJob(Queue, before, 30000);
@@ -295,10 +286,10 @@ void TestPrinting::cancelPrintsNothing()
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     form->printJob()->printer()->setPrinterName(Queue);
     const QList<int> before = m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue);
-    m_dialogs->queuePrint(false);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    m_fx->dialogs().queuePrint(false);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     QCOMPARE(m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue), before);
     verifyUnchanged(form, QStringLiteral("text\n"));
 }
@@ -309,10 +300,10 @@ void TestPrinting::noPrinterShowsError()
     QString error;
     m_cups.removeQueue(Queue, &error); // when an earlier test added it
     TForm1 *form = makeForm(QStringLiteral("text\n"));
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList{NoPrinter});
-    QVERIFY(m_dialogs->callsOf(Kind::Print).isEmpty());
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{NoPrinter});
+    QVERIFY(m_fx->dialogs().callsOf(Kind::Print).isEmpty());
     verifyUnchanged(form, QStringLiteral("text\n"));
 }
 
@@ -328,9 +319,9 @@ void TestPrinting::emptyDocumentSendsOneEmptyPage()
     QFETCH(QString, text);
     TForm1 *form = makeForm(text);
     form->printJob()->printer()->setOutputFileName(file("out.pdf"));
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     QCOMPARE(pageCount(file("out.pdf")), 1);
     QCOMPARE(pageTexts(file("out.pdf")), QList<QStringList>{QStringList()});
 }
@@ -339,9 +330,9 @@ void TestPrinting::printerThatCannotOpen()
 {
     TForm1 *form = makeForm(QStringLiteral("text\n"));
     form->printJob()->printer()->setOutputFileName(file("missing folder/out.pdf"));
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList{InvalidPrinter});
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{InvalidPrinter});
     QVERIFY(!QFileInfo::exists(file("missing folder/out.pdf")));
     verifyUnchanged(form, QStringLiteral("text\n"));
     QVERIFY(!form->printJob()->isPrinting());
@@ -360,14 +351,14 @@ void TestPrinting::secondPrintWhilePrintingIsRefused()
     bool refusedWhilePrinting = false;
     QTimer::singleShot(0, form, [&] {
         refusedWhilePrinting = form->printJob()->isPrinting();
-        form->TransparentButton6Click(form->TransparentButton6);
+        form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     });
-    m_dialogs->queuePrint(true);
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    m_fx->dialogs().queuePrint(true);
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QVERIFY(refusedWhilePrinting);
-    QCOMPARE(m_dialogs->errors(), QStringList{"Printing in progress"});
-    QCOMPARE(m_dialogs->callsOf(Kind::Print).size(), 1);
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Printing in progress"});
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Print).size(), 1);
     QStringList printed;
     for (const QStringList &page : pageTexts(file("out.pdf")))
         printed += page;
@@ -399,9 +390,9 @@ void TestPrinting::fontKeepsItsPointSize()
         const QString printed = file(QStringLiteral("form%1.pdf").arg(resolutions[i]));
         form->printJob()->printer()->setOutputFileName(printed);
         form->printJob()->printer()->setResolution(resolutions[i]);
-        m_dialogs->queuePrint(true);
-        form->TransparentButton6Click(form->TransparentButton6);
-        QCOMPARE(m_dialogs->errors(), QStringList());
+        m_fx->dialogs().queuePrint(true);
+        form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+        QCOMPARE(m_fx->dialogs().errors(), QStringList());
         printedHeights[i] = firstWordHeight(printed);
     }
     // 10 points at 300 dpi are about 42 device units; a line of text is a little taller.
@@ -441,10 +432,10 @@ void TestPrinting::refusedJobShowsError()
         });
     }
     const QList<int> before = m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue);
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QVERIFY2(refused, qPrintable(error));
-    QCOMPARE(m_dialogs->errors(), QStringList{InvalidPrinter});
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{InvalidPrinter});
     QCOMPARE(m_cups.endedJobs(Queue) + m_cups.activeJobs(Queue), before);
     verifyUnchanged(form, text);
     QVERIFY(!form->printJob()->isPrinting());
@@ -465,25 +456,26 @@ void TestPrinting::changesWhilePrintingStayOut()
     QFETCH(bool, loadsAnotherFile);
     const QString text = numberedLines(QStringLiteral("first"), 200);
     const QString other = numberedLines(QStringLiteral("second"), 200);
-    QVERIFY(m_prefix->put(QStringLiteral("autoexec.bat"), other.toLatin1().replace("\n", "\r\n")));
+    QVERIFY(
+        m_fx->prefix().put(QStringLiteral("autoexec.bat"), other.toLatin1().replace("\n", "\r\n")));
     TForm1 *form = makeForm(text);
     form->printJob()->printer()->setOutputFileName(file("out.pdf"));
     bool changedWhilePrinting = false;
     QTimer::singleShot(0, form, [&] {
         changedWhilePrinting = form->printJob()->isPrinting();
         if (loadsAnotherFile) {
-            form->autoexecClick(form->autoexec);
+            form->autoexecClick(control<TTransparentButton>(form, "autoexec"));
         } else {
-            form->Memo1->setSelStart(0);
-            form->Memo1->setSelLength(int(text.size()));
-            QTest::keyClicks(form->Memo1, QStringLiteral("typed"));
+            m_fx->memo()->setSelStart(0);
+            m_fx->memo()->setSelLength(int(text.size()));
+            QTest::keyClicks(m_fx->memo(), QStringLiteral("typed"));
         }
     });
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
     QVERIFY(changedWhilePrinting);
-    QCOMPARE(m_dialogs->errors(), QStringList());
-    QCOMPARE(form->Memo1->text(), loadsAnotherFile ? other : QStringLiteral("typed"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
+    QCOMPARE(m_fx->memo()->text(), loadsAnotherFile ? other : QStringLiteral("typed"));
     QCOMPARE(printedLines(file("out.pdf")), text.split(u'\n'));
 }
 
@@ -496,9 +488,9 @@ void TestPrinting::pageUsesThePrintableArea()
     TForm1 *form = makeForm(numberedLines(QStringLiteral("row"), 200));
     form->printJob()->printer()->setPrinterName(Queue);
     const QList<int> before = m_cups.endedJobs(Queue);
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     const int job = m_cups.waitForNewJob(Queue, before, 30000);
     QVERIFY2(job > 0, qPrintable(QStringLiteral("no job ended:\n") + m_cups.log()));
 
@@ -556,9 +548,9 @@ void TestPrinting::nulPrintsAsItsPicture()
     QPrinter *printer = form->printJob()->printer();
     printer->setOutputFileName(file("nul.pdf"));
     printer->setResolution(Dpi);
-    m_dialogs->queuePrint(true);
-    form->TransparentButton6Click(form->TransparentButton6);
-    QCOMPARE(m_dialogs->errors(), QStringList());
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
     const QImage page = rasterFirstPage(file("nul.pdf"), Dpi, file("nul"));
     QVERIFY(!page.isNull());
 

@@ -1,7 +1,7 @@
-#include "codepage.h"
+#include "formcontrol.h"
+#include "formfixture.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
-#include "testprefix.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
@@ -31,8 +31,6 @@ private Q_SLOTS:
 
     void eachButtonLoadsItsFile_data();
     void eachButtonLoadsItsFile();
-    void unsavedChanges_data();
-    void unsavedChanges();
     void untitledYesGoesThroughSaveAs_data();
     void untitledYesGoesThroughSaveAs();
     void reloadingTheOpenFile();
@@ -50,40 +48,32 @@ private:
     // A stub wine in its own folder that records its arguments and WINEPREFIX.
     QString makeStubWine();
 
-    std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FormFixture> m_fx;
     QByteArray m_path;
 };
 
 void TestShortcuts::init()
 {
-    m_prefix = std::make_unique<TestPrefix>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fx = std::make_unique<FormFixture>();
     m_path = qgetenv("PATH");
 }
 
 void TestShortcuts::cleanup()
 {
-    m_form.reset();
-    m_dialogs.reset();
+    m_fx.reset();
     qputenv("PATH", m_path);
-    m_dir.reset();
-    m_prefix.reset();
 }
 
 TForm1 *TestShortcuts::makeForm(const QStringList &args)
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), args, CodePage::get(1252));
-    m_form->show();
-    return m_form.get();
+    m_fx->make(args);
+    m_fx->form()->show();
+    return m_fx->form();
 }
 
 TTransparentButton *TestShortcuts::button(const QString &name) const
 {
-    return m_form->findChild<TTransparentButton *>(name);
+    return m_fx->form()->findChild<TTransparentButton *>(name);
 }
 
 void TestShortcuts::click(const QString &name)
@@ -95,15 +85,15 @@ void TestShortcuts::click(const QString &name)
 
 void TestShortcuts::type(const QString &text)
 {
-    m_form->Memo1->setFocus();
-    QTest::keyClicks(m_form->Memo1, text);
+    control<TMemo>(m_fx->form(), "Memo1")->setFocus();
+    QTest::keyClicks(control<TMemo>(m_fx->form(), "Memo1"), text);
 }
 
 QString TestShortcuts::makeStubWine()
 {
-    const QString folder = m_dir->filePath("bin");
+    const QString folder = m_fx->file("bin");
     QDir().mkpath(folder);
-    const QString record = m_dir->filePath("wine-args");
+    const QString record = m_fx->file("wine-args");
     const QString script = folder + "/wine";
     const QByteArray body = "#!/bin/sh\n"
                             "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done;"
@@ -147,66 +137,17 @@ void TestShortcuts::eachButtonLoadsItsFile()
     QFETCH(QString, onDisk);
     QFETCH(QString, fileName);
     if (onDisk.startsWith("WINDOWS/"))
-        QVERIFY(QDir().rename(m_prefix->driveC("windows"), m_prefix->driveC("WINDOWS")));
+        QVERIFY(QDir().rename(m_fx->prefix().driveC("windows"), m_fx->prefix().driveC("WINDOWS")));
     // A decoy at the root of drive C: must not be taken for the Windows directory's file.
-    QVERIFY(m_prefix->put("win.ini", "root"));
-    QVERIFY(m_prefix->put(onDisk, "[" + button.toLatin1() + "]\r\nkey=1\r\n"));
+    QVERIFY(m_fx->prefix().put("win.ini", "root"));
+    QVERIFY(m_fx->prefix().put(onDisk, "[" + button.toLatin1() + "]\r\nkey=1\r\n"));
     makeForm();
     click(button);
-    QCOMPARE(m_form->fileName(), fileName);
-    QCOMPARE(m_form->Memo1->text(), "[" + button + "]\nkey=1\n");
-    QVERIFY(!m_form->Memo1->modified());
-    QCOMPARE(m_form->windowTitle(), QString("Bootpad"));
-    QVERIFY(m_dialogs->calls().isEmpty());
-}
-
-void TestShortcuts::unsavedChanges_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("autoexecOnDisk");
-    QTest::addColumn<int>("errors");
-    const QString autoexec = "C:\\autoexec.bat";
-    const QString config = "C:\\config.sys";
-    QTest::newRow("cancel keeps everything")
-        << int(Answer::Cancel) << false << "xauto" << autoexec << QByteArray("auto") << 0;
-    QTest::newRow("no drops the changes")
-        << int(Answer::No) << false << "config" << config << QByteArray("auto") << 0;
-    QTest::newRow("yes saves, then loads")
-        << int(Answer::Yes) << false << "config" << config << QByteArray("xauto") << 0;
-    QTest::newRow("yes, save fails: nothing loaded")
-        << int(Answer::Yes) << true << "xauto" << autoexec << QByteArray("auto") << 1;
-}
-
-void TestShortcuts::unsavedChanges()
-{
-    QFETCH(int, answer);
-    QFETCH(bool, readOnly);
-    QFETCH(QString, text);
-    QFETCH(QString, fileName);
-    QFETCH(QByteArray, autoexecOnDisk);
-    QFETCH(int, errors);
-    QVERIFY(m_prefix->put("autoexec.bat", "auto"));
-    QVERIFY(m_prefix->put("config.sys", "config"));
-    makeForm({"C:\\autoexec.bat"});
-    type("x");
-    if (readOnly)
-        QVERIFY(TestFiles::makeReadOnly(m_prefix->driveC("autoexec.bat")));
-    m_dialogs->queueAnswer(Answer(answer));
-    click("config");
-    const auto questions = m_dialogs->callsOf(Kind::Question);
-    QCOMPARE(questions.size(), 1);
-    QCOMPARE(questions[0].text, QString::fromUtf8("Сохранить изменения в C:\\autoexec.bat?"));
-    QCOMPARE(m_form->Memo1->text(), text);
-    QCOMPARE(m_form->fileName(), fileName);
-    QCOMPARE(m_form->Memo1->modified(), fileName == "C:\\autoexec.bat");
-    QCOMPARE(m_prefix->read("autoexec.bat"), autoexecOnDisk);
-    QCOMPARE(m_prefix->read("config.sys"), QByteArray("config"));
-    QCOMPARE(m_dialogs->errors().size(), errors);
-    if (errors)
-        QVERIFY(m_dialogs->errors().at(0).startsWith("Cannot create file C:\\autoexec.bat"));
+    QCOMPARE(m_fx->form()->fileName(), fileName);
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), "[" + button + "]\nkey=1\n");
+    QVERIFY(!control<TMemo>(m_fx->form(), "Memo1")->modified());
+    QCOMPARE(m_fx->form()->windowTitle(), QString("Bootpad"));
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
 }
 
 void TestShortcuts::untitledYesGoesThroughSaveAs_data()
@@ -219,58 +160,58 @@ void TestShortcuts::untitledYesGoesThroughSaveAs_data()
 void TestShortcuts::untitledYesGoesThroughSaveAs()
 {
     QFETCH(bool, chooses);
-    QVERIFY(m_prefix->put("windows/win.ini", "[windows]"));
+    QVERIFY(m_fx->prefix().put("windows/win.ini", "[windows]"));
     makeForm();
     type("notes");
-    const QString saved = m_dir->filePath("notes.txt");
-    m_dialogs->queueAnswer(Answer::Yes);
-    m_dialogs->queueSave(chooses ? std::optional<QString>(saved) : std::nullopt);
+    const QString saved = m_fx->file("notes.txt");
+    m_fx->dialogs().queueAnswer(Answer::Yes);
+    m_fx->dialogs().queueSave(chooses ? std::optional<QString>(saved) : std::nullopt);
     click("win");
-    QCOMPARE(m_dialogs->callsOf(Kind::Question).at(0).text,
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Question).at(0).text,
         QString::fromUtf8("Сохранить изменения в Untitled?"));
-    QCOMPARE(m_dialogs->callsOf(Kind::Save).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Save).size(), 1);
     if (chooses) {
         QCOMPARE(TestFiles::read(saved), QByteArray("notes\r\n"));
-        QCOMPARE(m_form->fileName(), QString("C:\\windows\\win.ini"));
-        QCOMPARE(m_form->Memo1->text(), QString("[windows]"));
+        QCOMPARE(m_fx->form()->fileName(), QString("C:\\windows\\win.ini"));
+        QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("[windows]"));
     } else {
         QVERIFY(!QFile::exists(saved));
-        QCOMPARE(m_form->fileName(), QString("Untitled"));
-        QCOMPARE(m_form->Memo1->text(), QString("notes\n"));
-        QVERIFY(m_form->Memo1->modified());
+        QCOMPARE(m_fx->form()->fileName(), QString("Untitled"));
+        QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("notes\n"));
+        QVERIFY(control<TMemo>(m_fx->form(), "Memo1")->modified());
     }
 }
 
 void TestShortcuts::reloadingTheOpenFile()
 {
-    QVERIFY(m_prefix->put("windows/system.ini", "[boot]\r\nshell=progman.exe"));
+    QVERIFY(m_fx->prefix().put("windows/system.ini", "[boot]\r\nshell=progman.exe"));
     makeForm();
     click("system");
-    m_form->Memo1->setSelStart(3);
-    m_form->Memo1->setSelLength(4);
+    control<TMemo>(m_fx->form(), "Memo1")->setSelStart(3);
+    control<TMemo>(m_fx->form(), "Memo1")->setSelLength(4);
     // Unchanged on disk: the editor keeps even its selection.
     click("system");
-    QCOMPARE(m_form->Memo1->selStart(), 3);
-    QCOMPARE(m_form->Memo1->selLength(), 4);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->selStart(), 3);
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->selLength(), 4);
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     // Changed on disk: read again.
-    QVERIFY(m_prefix->put("windows/system.ini", "[boot]\r\nshell=explorer.exe"));
+    QVERIFY(m_fx->prefix().put("windows/system.ini", "[boot]\r\nshell=explorer.exe"));
     click("system");
-    QCOMPARE(m_form->Memo1->text(), QString("[boot]\nshell=explorer.exe"));
-    QVERIFY(!m_form->Memo1->modified());
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("[boot]\nshell=explorer.exe"));
+    QVERIFY(!control<TMemo>(m_fx->form(), "Memo1")->modified());
 }
 
 void TestShortcuts::captionKeptAfterSaveAs()
 {
-    QVERIFY(m_prefix->put("autoexec.bat", "auto"));
-    QVERIFY(m_prefix->put("config.sys", "config"));
+    QVERIFY(m_fx->prefix().put("autoexec.bat", "auto"));
+    QVERIFY(m_fx->prefix().put("config.sys", "config"));
     makeForm({"C:\\autoexec.bat"});
-    m_dialogs->queueSave(m_dir->filePath("plan.txt"));
-    m_form->SaveAs1Click(m_form->SaveAs1);
-    QCOMPARE(m_form->windowTitle(), QString("plan.txt"));
+    m_fx->dialogs().queueSave(m_fx->file("plan.txt"));
+    m_fx->form()->SaveAs1Click(control<TTransparentButton>(m_fx->form(), "SaveAs1"));
+    QCOMPARE(m_fx->form()->windowTitle(), QString("plan.txt"));
     click("config");
-    QCOMPARE(m_form->fileName(), QString("C:\\config.sys"));
-    QCOMPARE(m_form->windowTitle(), QString("plan.txt"));
+    QCOMPARE(m_fx->form()->fileName(), QString("C:\\config.sys"));
+    QCOMPARE(m_fx->form()->windowTitle(), QString("plan.txt"));
 }
 
 void TestShortcuts::unreadableTargetChangesNothing_data()
@@ -292,19 +233,19 @@ void TestShortcuts::unreadableTargetChangesNothing()
     QFETCH(QString, button);
     QFETCH(QString, target);
     if (!prefixExists)
-        qputenv("WINEPREFIX", QFile::encodeName(m_dir->filePath("no-prefix")));
-    const QString doc = m_dir->filePath("a.txt");
+        qputenv("WINEPREFIX", QFile::encodeName(m_fx->file("no-prefix")));
+    const QString doc = m_fx->file("a.txt");
     QVERIFY(TestFiles::write(doc, "a"));
     makeForm({doc});
     type("x");
-    m_dialogs->queueAnswer(Answer::No);
+    m_fx->dialogs().queueAnswer(Answer::No);
     click(button);
-    QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file " + target});
-    QCOMPARE(m_form->fileName(), doc);
-    QCOMPARE(m_form->Memo1->text(), QString("xa"));
-    QVERIFY(m_form->Memo1->modified());
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + target});
+    QCOMPARE(m_fx->form()->fileName(), doc);
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("xa"));
+    QVERIFY(control<TMemo>(m_fx->form(), "Memo1")->modified());
     QCOMPARE(TestFiles::read(doc), QByteArray("a"));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath("no-prefix")));
+    QVERIFY(!QFileInfo::exists(m_fx->file("no-prefix")));
 }
 
 void TestShortcuts::registryEditor_data()
@@ -328,7 +269,7 @@ void TestShortcuts::registryEditor()
     QFETCH(bool, spacesInPrefix);
     QFETCH(bool, starts);
 
-    QString prefix = m_prefix->path();
+    QString prefix = m_fx->prefix().path();
     QTemporaryDir spaced(QDir::tempPath() + "/bootpad prefix 'x' XXXXXX");
     if (spacesInPrefix) {
         prefix = spaced.path();
@@ -346,34 +287,34 @@ void TestShortcuts::registryEditor()
 
     const QString stub = makeStubWine();
     QVERIFY(!stub.isEmpty());
-    const QString emptyFolder = m_dir->filePath("empty");
+    const QString emptyFolder = m_fx->file("empty");
     QVERIFY(QDir().mkpath(emptyFolder));
     // The stub comes first on PATH; without it, PATH holds only an empty folder.
     qputenv("PATH",
         wineOnPath ? QFile::encodeName(stub) + ':' + m_path : QFile::encodeName(emptyFolder));
 
-    const QString doc = m_dir->filePath("doc.txt");
+    const QString doc = m_fx->file("doc.txt");
     QVERIFY(TestFiles::write(doc, "doc"));
     makeForm({doc});
     type("x");
     click("TransparentButton7");
 
-    const QString record = m_dir->filePath("wine-args");
+    const QString record = m_fx->file("wine-args");
     if (starts) {
-        QVERIFY(m_dialogs->errors().isEmpty());
+        QVERIFY(m_fx->dialogs().errors().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
         QCOMPARE(QString::fromLocal8Bit(TestFiles::read(record)).split('\n'),
             QStringList({"1", "C:\\windows\\Regedit.exe", prefix, ""}));
     } else {
-        QCOMPARE(m_dialogs->errors(), QStringList{kRegeditMissing});
+        QCOMPARE(m_fx->dialogs().errors(), QStringList{kRegeditMissing});
         QTest::qWait(300);
         QVERIFY(!QFile::exists(record));
     }
     // The document is never touched, and nothing is asked about it.
-    QVERIFY(m_dialogs->callsOf(Kind::Question).isEmpty());
-    QCOMPARE(m_form->fileName(), doc);
-    QCOMPARE(m_form->Memo1->text(), QString("xdoc"));
-    QVERIFY(m_form->Memo1->modified());
+    QVERIFY(m_fx->dialogs().callsOf(Kind::Question).isEmpty());
+    QCOMPARE(m_fx->form()->fileName(), doc);
+    QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("xdoc"));
+    QVERIFY(control<TMemo>(m_fx->form(), "Memo1")->modified());
     QCOMPARE(TestFiles::read(doc), QByteArray("doc"));
 }
 

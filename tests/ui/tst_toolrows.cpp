@@ -1,4 +1,6 @@
 #include "codepage.h"
+#include "formcontrol.h"
+#include "pixels.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
 #include "tdivider.h"
@@ -74,28 +76,8 @@ void drag(QWidget *w, const QPoint &from, const QPoint &to)
     release(w, to);
 }
 
-QImage shot(QWidget *w)
-{
-    return w->grab().toImage();
-}
-
-QColor pixel(const QImage &image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
-
-// The smallest rectangle holding every pixel of r that is not the button face.
-QRect inkBounds(const QImage &image, const QRect &r)
-{
-    QRect ink;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y) != kFace)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
-}
+using Pixels::inkBounds;
+using Pixels::shot;
 
 // A 7 x 7 red glyph whose bottom-left colour (green) also appears in its middle.
 QPixmap testGlyph()
@@ -188,7 +170,7 @@ TForm1 *TestToolRows::makeForm()
 
 void TestToolRows::checkMemoKeepsItsBounds()
 {
-    QCOMPARE(m_form->Memo1->geometry(), kMemoBounds);
+    QCOMPARE(control<TMemo>(m_form.get(), "Memo1")->geometry(), kMemoBounds);
 }
 
 // ---- Flat buttons ----
@@ -229,20 +211,20 @@ void TestToolRows::buttonLooks()
     const QColor bottomRight = frame == Frame::None ? kFace
         : frame == Frame::Raised                    ? kDark
                                                     : kLight;
-    QCOMPARE(pixel(image, 10, 0), topLeft);
-    QCOMPARE(pixel(image, 0, 10), topLeft);
-    QCOMPARE(pixel(image, 10, 20), bottomRight);
-    QCOMPARE(pixel(image, 20, 10), bottomRight);
+    QCOMPARE(Pixels::at(image, 10, 0), topLeft);
+    QCOMPARE(Pixels::at(image, 0, 10), topLeft);
+    QCOMPARE(Pixels::at(image, 10, 20), bottomRight);
+    QCOMPARE(Pixels::at(image, 20, 10), bottomRight);
 
     // The glyph is centred at (21 - 7) div 2 = 7 and moves one pixel while pressed; its
     // bottom-left colour lets the row show through wherever it appears.
     const int g = 7 + shift;
-    QCOMPARE(pixel(image, g, g), kRed);
-    QCOMPARE(pixel(image, g + 6, g + 6), kRed);
-    QCOMPARE(pixel(image, g, g + 6), kFace);
-    QCOMPARE(pixel(image, g + 3, g + 3), kFace);
+    QCOMPARE(Pixels::at(image, g, g), kRed);
+    QCOMPARE(Pixels::at(image, g + 6, g + 6), kRed);
+    QCOMPARE(Pixels::at(image, g, g + 6), kFace);
+    QCOMPARE(Pixels::at(image, g + 3, g + 3), kFace);
     if (shift)
-        QCOMPARE(pixel(image, 7, 7), kFace);
+        QCOMPARE(Pixels::at(image, 7, 7), kFace);
 }
 
 void TestToolRows::buttonClicks_data()
@@ -318,17 +300,17 @@ void TestToolRows::captionIsCentredAndShiftsWhenPressed()
 void TestToolRows::dividersDrawTheirLines()
 {
     TForm1 *form = makeForm();
-    const QImage row = shot(form->MPanel1);
+    const QImage row = shot(control<TMPanel>(form, "MPanel1"));
     for (int x : {129, 227}) {
         for (int y : {3, 12, 21}) {
-            QCOMPARE(pixel(row, x, y), kDark);
-            QCOMPARE(pixel(row, x + 1, y), kLight);
+            QCOMPARE(Pixels::at(row, x, y), kDark);
+            QCOMPARE(Pixels::at(row, x + 1, y), kLight);
         }
         // One pixel in from the divider's top (y 2) and bottom (y 22).
-        QCOMPARE(pixel(row, x, 2), kFace);
-        QCOMPARE(pixel(row, x, 22), kFace);
-        QCOMPARE(pixel(row, x - 1, 12), kFace);
-        QCOMPARE(pixel(row, x + 2, 12), kFace);
+        QCOMPARE(Pixels::at(row, x, 2), kFace);
+        QCOMPARE(Pixels::at(row, x, 22), kFace);
+        QCOMPARE(Pixels::at(row, x - 1, 12), kFace);
+        QCOMPARE(Pixels::at(row, x + 2, 12), kFace);
     }
 }
 
@@ -350,15 +332,17 @@ void TestToolRows::dividersTakeTheMouse()
     QFETCH(QString, clicked);
     TForm1 *form = makeForm();
     const QList<TTransparentButton *> buttons
-        = {form->TransparentButton3, form->TransparentButton5, form->btnFind};
+        = {control<TTransparentButton>(form, "TransparentButton3"),
+            control<TTransparentButton>(form, "TransparentButton5"),
+            control<TTransparentButton>(form, "btnFind")};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (TTransparentButton *b : buttons)
         spies.push_back(std::make_unique<QSignalSpy>(b, &TTransparentButton::clicked));
-    moveTo(form->MPanel1, QPoint(x, 12));
+    moveTo(control<TMPanel>(form, "MPanel1"), QPoint(x, 12));
     for (TTransparentButton *b : buttons)
         QCOMPARE(b->isHot(), b->objectName() == clicked);
-    press(form->MPanel1, QPoint(x, 12));
-    release(form->MPanel1, QPoint(x, 12));
+    press(control<TMPanel>(form, "MPanel1"), QPoint(x, 12));
+    release(control<TMPanel>(form, "MPanel1"), QPoint(x, 12));
     for (size_t i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), buttons[int(i)]->objectName() == clicked ? 1 : 0);
 }
@@ -368,46 +352,46 @@ void TestToolRows::dividersTakeTheMouse()
 void TestToolRows::tabStripLooks()
 {
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
-    moveTo(form->Memo1, QPoint(200, 100));
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
+    moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
     QImage image = shot(area);
     // One grip tab per row, as tall as the row: a raised bar filled with the button face.
     for (int top : {0, 25}) {
-        QCOMPARE(pixel(image, 0, top + 12), kLight);
-        QCOMPARE(pixel(image, 5, top), kLight);
-        QCOMPARE(pixel(image, 9, top + 12), kDark);
-        QCOMPARE(pixel(image, 5, top + 24), kDark);
-        QCOMPARE(pixel(image, 2, top + 12), kFace);
+        QCOMPARE(Pixels::at(image, 0, top + 12), kLight);
+        QCOMPARE(Pixels::at(image, 5, top), kLight);
+        QCOMPARE(Pixels::at(image, 9, top + 12), kDark);
+        QCOMPARE(Pixels::at(image, 5, top + 24), kDark);
+        QCOMPARE(Pixels::at(image, 2, top + 12), kFace);
         bool blueDot = false;
         bool lightDot = false;
         for (int y = top + 1; y < top + 24; ++y) {
-            blueDot = blueDot || pixel(image, 4, y) == SysColors::clBlue;
-            lightDot = lightDot || pixel(image, 5, y) == kLight;
+            blueDot = blueDot || Pixels::at(image, 4, y) == SysColors::clBlue;
+            lightDot = lightDot || Pixels::at(image, 5, y) == kLight;
         }
         QVERIFY(blueDot);
         QVERIFY(lightDot);
     }
     // The area's own colour shows below the rows.
     QCOMPARE(area->height(), 51);
-    QCOMPARE(pixel(image, 5, 50), kDesktop);
-    QCOMPARE(pixel(image, 200, 50), kDesktop);
+    QCOMPARE(Pixels::at(image, 5, 50), kDesktop);
+    QCOMPARE(Pixels::at(image, 200, 50), kDesktop);
 
     moveTo(area, QPoint(5, 12));
     image = shot(area);
-    QCOMPARE(pixel(image, 2, 12), kTabHigh);
-    QCOMPARE(pixel(image, 2, 37), kFace);
+    QCOMPARE(Pixels::at(image, 2, 12), kTabHigh);
+    QCOMPARE(Pixels::at(image, 2, 37), kFace);
     moveTo(area, QPoint(5, 37));
     image = shot(area);
-    QCOMPARE(pixel(image, 2, 12), kFace);
-    QCOMPARE(pixel(image, 2, 37), kTabHigh);
-    moveTo(form->Memo1, QPoint(200, 100));
-    QCOMPARE(pixel(shot(area), 2, 37), kFace);
+    QCOMPARE(Pixels::at(image, 2, 12), kFace);
+    QCOMPARE(Pixels::at(image, 2, 37), kTabHigh);
+    moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
+    QCOMPARE(Pixels::at(shot(area), 2, 37), kFace);
 }
 
 void TestToolRows::pressedTabShowsTheDragCursor()
 {
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
     QVERIFY(!QGuiApplication::overrideCursor());
     moveTo(area, QPoint(5, 37));
     press(area, QPoint(5, 37));
@@ -436,9 +420,11 @@ void TestToolRows::clickCollapsesAndRestores()
     QFETCH(int, row);
     QFETCH(QPoint, tab);
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
-    TMPanel *collapsed = row == 0 ? form->MPanel1 : form->MPanel2;
-    TMPanel *other = row == 0 ? form->MPanel2 : form->MPanel1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
+    TMPanel *collapsed
+        = row == 0 ? control<TMPanel>(form, "MPanel1") : control<TMPanel>(form, "MPanel2");
+    TMPanel *other
+        = row == 0 ? control<TMPanel>(form, "MPanel2") : control<TMPanel>(form, "MPanel1");
 
     click(area, tab);
     QCOMPARE(area->rowState(collapsed), RowState::Collapsed);
@@ -448,21 +434,21 @@ void TestToolRows::clickCollapsesAndRestores()
     checkMemoKeepsItsBounds();
     // A short tab, as long as the row is high, on the 10-pixel strip along the bottom.
     QCOMPARE(area->tabRect(collapsed), QRect(0, 26, 25, 10));
-    moveTo(form->Memo1, QPoint(200, 100));
+    moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
     const QImage client = shot(form->clientArea());
     for (const QPoint &p : {QPoint(0, 36), QPoint(200, 43), QPoint(412, 50), QPoint(5, 50)})
-        QCOMPARE(pixel(client, p.x(), p.y()), kFace);
-    QCOMPARE(pixel(client, 0, 26), kLight);
-    QCOMPARE(pixel(client, 24, 30), kDark);
-    QCOMPARE(pixel(client, 2, 28), kFace);
-    QCOMPARE(pixel(client, 30, 30), kDesktop);
-    QCOMPARE(pixel(client, 5, 25), kDesktop);
-    QCOMPARE(pixel(client, 2, 12), kFace); // the shown row's tab is still in the left strip
+        QCOMPARE(Pixels::at(client, p.x(), p.y()), kFace);
+    QCOMPARE(Pixels::at(client, 0, 26), kLight);
+    QCOMPARE(Pixels::at(client, 24, 30), kDark);
+    QCOMPARE(Pixels::at(client, 2, 28), kFace);
+    QCOMPARE(Pixels::at(client, 30, 30), kDesktop);
+    QCOMPARE(Pixels::at(client, 5, 25), kDesktop);
+    QCOMPARE(Pixels::at(client, 2, 12), kFace); // the shown row's tab is still in the left strip
 
     click(area, QPoint(12, 30));
     QCOMPARE(area->rowState(collapsed), RowState::Shown);
-    QCOMPARE(form->MPanel1->geometry(), QRect(10, 0, 403, 25));
-    QCOMPARE(form->MPanel2->geometry(), QRect(10, 25, 403, 25));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->geometry(), QRect(10, 0, 403, 25));
+    QCOMPARE(control<TMPanel>(form, "MPanel2")->geometry(), QRect(10, 25, 403, 25));
     QVERIFY(collapsed->isVisible());
     QCOMPARE(area->height(), 51);
     checkMemoKeepsItsBounds();
@@ -485,11 +471,13 @@ void TestToolRows::clickDistance()
     QFETCH(QPoint, moved);
     QFETCH(bool, collapses);
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
     drag(area, QPoint(5, 12), QPoint(5, 12) + moved);
-    QCOMPARE(area->rowState(form->MPanel1), collapses ? RowState::Collapsed : RowState::Shown);
+    QCOMPARE(area->rowState(control<TMPanel>(form, "MPanel1")),
+        collapses ? RowState::Collapsed : RowState::Shown);
     QCOMPARE(area->height(), collapses ? 36 : 51);
-    QCOMPARE(area->rows(), (QList<TMPanel *>{form->MPanel1, form->MPanel2}));
+    QCOMPARE(area->rows(),
+        (QList<TMPanel *>{control<TMPanel>(form, "MPanel1"), control<TMPanel>(form, "MPanel2")}));
 }
 
 void TestToolRows::dragReorders_data()
@@ -518,7 +506,7 @@ void TestToolRows::dragReorders()
     QFETCH(QPoint, to);
     QFETCH(QStringList, order);
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
     if (collapseAt.x() >= 0) {
         click(area, collapseAt);
         QCOMPARE(area->height(), 36);
@@ -540,8 +528,8 @@ void TestToolRows::dragReorders()
     checkMemoKeepsItsBounds();
     // Each row keeps its own bevel wherever it goes.
     const QImage image = shot(area);
-    QCOMPARE(pixel(image, 100, top->y()), kLight);
-    QCOMPARE(pixel(image, 100, below->y() + 24), kDark);
+    QCOMPARE(Pixels::at(image, 100, top->y()), kLight);
+    QCOMPARE(Pixels::at(image, 100, below->y() + 24), kDark);
 }
 
 void TestToolRows::dragOutFloatsAndCloseDocks_data()
@@ -567,9 +555,11 @@ void TestToolRows::dragOutFloatsAndCloseDocks()
     QFETCH(QPoint, to);
     QFETCH(QSize, client);
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
-    TMPanel *floated = row == 0 ? form->MPanel1 : form->MPanel2;
-    TMPanel *other = row == 0 ? form->MPanel2 : form->MPanel1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
+    TMPanel *floated
+        = row == 0 ? control<TMPanel>(form, "MPanel1") : control<TMPanel>(form, "MPanel2");
+    TMPanel *other
+        = row == 0 ? control<TMPanel>(form, "MPanel2") : control<TMPanel>(form, "MPanel1");
     if (collapsedFirst)
         click(area, QPoint(5, 12));
 
@@ -598,26 +588,27 @@ void TestToolRows::dragOutFloatsAndCloseDocks()
     QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
 
     // The floating buttons still act on the main window's document.
-    TTransparentButton *button = row == 0 ? form->TransparentButton3 : form->autoexec;
+    TTransparentButton *button = row == 0 ? control<TTransparentButton>(form, "TransparentButton3")
+                                          : control<TTransparentButton>(form, "autoexec");
     QCOMPARE(button->window(), static_cast<QWidget *>(panel.data()));
     QSignalSpy spy(button, &TTransparentButton::clicked);
     if (row == 0) {
-        form->Memo1->setFocus();
-        QTest::keyClicks(form->Memo1, "abc");
-        QCOMPARE(form->Memo1->text(), QString("abc\n"));
+        control<TMemo>(form, "Memo1")->setFocus();
+        QTest::keyClicks(control<TMemo>(form, "Memo1"), "abc");
+        QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("abc\n"));
     }
     click(button, QPoint(10, 10));
     QCOMPARE(spy.count(), 1);
     if (row == 0)
-        QCOMPARE(form->Memo1->text(), QString("\n"));
+        QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("\n"));
 
     QVERIFY(panel->close());
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(area->rowState(floated), RowState::Shown);
     QCOMPARE(floated->parentWidget(), static_cast<QWidget *>(area));
     QVERIFY(floated->isVisible());
-    QCOMPARE(form->MPanel1->geometry(), QRect(10, 0, 403, 25));
-    QCOMPARE(form->MPanel2->geometry(), QRect(10, 25, 403, 25));
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->geometry(), QRect(10, 0, 403, 25));
+    QCOMPARE(control<TMPanel>(form, "MPanel2")->geometry(), QRect(10, 25, 403, 25));
     QCOMPARE(area->height(), 51);
     checkMemoKeepsItsBounds();
     click(button, QPoint(10, 10));
@@ -627,36 +618,37 @@ void TestToolRows::dragOutFloatsAndCloseDocks()
 void TestToolRows::noRowLeftInTheArea()
 {
     TForm1 *form = makeForm();
-    TPanelManager *area = form->PanelManager1;
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
     drag(area, QPoint(5, 12), QPoint(200, 150));
-    QPointer<TFloatPanel> panel = area->floatPanel(form->MPanel1);
+    QPointer<TFloatPanel> panel = area->floatPanel(control<TMPanel>(form, "MPanel1"));
     QVERIFY(panel);
     click(area, QPoint(5, 12)); // now the second row's tab
-    QCOMPARE(area->rowState(form->MPanel2), RowState::Collapsed);
+    QCOMPARE(area->rowState(control<TMPanel>(form, "MPanel2")), RowState::Collapsed);
     // No row is shown, so no tab strip: the 1-pixel line and the bottom strip are left.
     QCOMPARE(area->height(), 11);
-    QCOMPARE(area->tabRect(form->MPanel2), QRect(0, 1, 25, 10));
-    moveTo(form->Memo1, QPoint(200, 100));
+    QCOMPARE(area->tabRect(control<TMPanel>(form, "MPanel2")), QRect(0, 1, 25, 10));
+    moveTo(control<TMemo>(form, "Memo1"), QPoint(200, 100));
     const QImage image = shot(area);
-    QCOMPARE(pixel(image, 5, 0), kDesktop);
-    QCOMPARE(pixel(image, 40, 5), kDesktop);
-    QCOMPARE(pixel(image, 2, 3), kFace);
+    QCOMPARE(Pixels::at(image, 5, 0), kDesktop);
+    QCOMPARE(Pixels::at(image, 40, 5), kDesktop);
+    QCOMPARE(Pixels::at(image, 2, 3), kFace);
     checkMemoKeepsItsBounds();
 
     QVERIFY(panel->close());
     QTRY_VERIFY(panel.isNull());
-    QCOMPARE(form->MPanel1->geometry(), QRect(10, 0, 403, 25));
-    QCOMPARE(area->rowState(form->MPanel2), RowState::Collapsed);
+    QCOMPARE(control<TMPanel>(form, "MPanel1")->geometry(), QRect(10, 0, 403, 25));
+    QCOMPARE(area->rowState(control<TMPanel>(form, "MPanel2")), RowState::Collapsed);
     QCOMPARE(area->height(), 36);
 }
 
 void TestToolRows::windowClosedWhileRowFloats()
 {
     TForm1 *form = makeForm();
-    drag(form->PanelManager1, QPoint(5, 37), QPoint(200, 150));
-    QPointer<TFloatPanel> panel = form->PanelManager1->floatPanel(form->MPanel2);
+    drag(control<TPanelManager>(form, "PanelManager1"), QPoint(5, 37), QPoint(200, 150));
+    QPointer<TFloatPanel> panel = control<TPanelManager>(form, "PanelManager1")
+                                      ->floatPanel(control<TMPanel>(form, "MPanel2"));
     QVERIFY(panel);
-    QPointer<TMPanel> row = form->MPanel2;
+    QPointer<TMPanel> row = control<TMPanel>(form, "MPanel2");
     m_form.reset();
     QVERIFY(panel.isNull());
     QVERIFY(row.isNull());

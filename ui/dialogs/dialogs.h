@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documentwindow.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -20,7 +22,8 @@ struct FontChoice {
 // answer from a script instead of waiting on a real dialog.
 class Dialogs {
 public:
-    enum class Answer { Yes, No, Cancel };
+    // The save question's answers, as the document takes them.
+    using Answer = DocumentWindow::Answer;
 
     virtual ~Dialogs() = default;
 

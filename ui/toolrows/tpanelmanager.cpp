@@ -174,10 +174,8 @@ void TPanelManager::relayout()
     }
     if (anyCollapsed)
         h += TabHeight;
-    if (height() != h) {
+    if (height() != h)
         resize(width(), h);
-        Q_EMIT heightChanged(h);
-    }
     update();
 }
 

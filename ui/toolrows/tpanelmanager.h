@@ -56,9 +56,6 @@ public:
     // heights plus 1, plus the bottom strip while any row is collapsed.
     void relayout();
 
-Q_SIGNALS:
-    void heightChanged(int height);
-
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *e) override;

@@ -1,0 +1,175 @@
+#include "document.h"
+
+#include "documentfile.h"
+#include "dospath.h"
+#include "startupfiles.h"
+
+#include <QFileInfo>
+
+Document::Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes)
+    : m_editor(editor)
+    , m_window(window)
+    , m_maxFileBytes(maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes)
+{
+}
+
+void Document::startUp(const QStringList &args)
+{
+    if (args.isEmpty())
+        return;
+    const QString path = args.first();
+    const QString host = DosPath::toHost(path);
+    // A missing file is created, never one that exists replaced.
+    if (FileIO::canOpenForReading(host) || FileIO::createNew(host)) {
+        LoadDocument(path);
+        return;
+    }
+    m_window.showError(path + QString::fromUtf8("Не может быть открытым в данной программе"));
+    LoadDocument(StartupFiles::AutoexecBat);
+}
+
+void Document::LoadDocument(const QString &path)
+{
+    QByteArray bytes;
+    const FileIO::ReadStatus status = FileIO::readAll(DosPath::toHost(path), m_maxFileBytes, bytes);
+    if (status == FileIO::ReadStatus::CannotOpen) {
+        m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
+        return;
+    }
+    if (status == FileIO::ReadStatus::TooLarge) {
+        m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+        return;
+    }
+    QByteArray lines = DocumentFile::linesFromFile(std::move(bytes));
+    // The same text leaves the editor alone, its modified flag and selection included.
+    if (!m_editor.hasBytes(lines)) {
+        if (!m_editor.setBytes(std::move(lines))) {
+            m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+            return;
+        }
+        m_editor.setModified(false);
+    }
+    FileName = path;
+    m_hasFile = true;
+}
+
+Document::Answer Document::AskSaveChanges()
+{
+    return m_window.askYesNoCancel(QString::fromUtf8("Сохранить изменения в %1?").arg(FileName));
+}
+
+bool Document::settleUnsavedChanges()
+{
+    if (!m_editor.modified())
+        return true;
+    switch (AskSaveChanges()) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        break;
+    }
+    return save();
+}
+
+void Document::open()
+{
+    const QStringList filters = {
+        QStringLiteral("In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)"),
+        QStringLiteral("Pas,Asm,H (*.pas *.asm)"),
+        QStringLiteral("All (*)"),
+    };
+    QString startDirectory;
+    QString initialName = m_lastOpenName;
+    if (!m_lastOpenName.isEmpty()) {
+        const QFileInfo host(DosPath::toHost(m_lastOpenName));
+        startDirectory = host.absolutePath();
+        initialName = host.fileName();
+    }
+    const std::optional<QString> chosen
+        = m_window.openFileName(initialName, startDirectory, filters);
+    if (!chosen)
+        return;
+    m_lastOpenName = *chosen;
+    // Unsaved changes get the save question before another file replaces them.
+    if (!settleUnsavedChanges())
+        return;
+    LoadDocument(*chosen);
+}
+
+bool Document::write()
+{
+    const std::unique_ptr<FileIO::Source> content = m_editor.fileSource();
+    QString reason;
+    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
+        QString text = QStringLiteral("Cannot create file %1").arg(FileName);
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        m_window.showError(text);
+        return false;
+    }
+    m_editor.setModified(false);
+    return true;
+}
+
+bool Document::save()
+{
+    // A file that is itself named "Untitled" is saved in place: what counts is whether
+    // the document has a file, not its name.
+    if (!m_hasFile)
+        return saveAs();
+    return write();
+}
+
+bool Document::saveAs()
+{
+    QString startDirectory;
+    QString initialName = FileName;
+    if (m_hasFile) {
+        const QFileInfo host(DosPath::toHost(FileName));
+        startDirectory = host.absolutePath();
+        initialName = host.fileName();
+    }
+    const std::optional<QString> chosen = m_window.saveFileName(initialName, startDirectory);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    m_hasFile = true;
+    m_window.setCaption(DosPath::fileNamePart(FileName));
+    return write();
+}
+
+bool Document::mayClose()
+{
+    return settleUnsavedChanges();
+}
+
+bool Document::allowsSessionEnd(const std::function<bool()> &mayInteract)
+{
+    if (!m_editor.modified())
+        return true;
+    // Unsaved changes that cannot be asked about refuse the end rather than lose them.
+    if (!mayInteract())
+        return false;
+    return mayClose();
+}
+
+void Document::loadShortcut(const QString &path)
+{
+    if (!settleUnsavedChanges())
+        return;
+    LoadDocument(path);
+}
+
+void Document::loadShortcutInWindowsDirectory(const QString &name)
+{
+    const QString directory = DosPath::windowsDirectory();
+    if (directory.isEmpty()) {
+        // Without it there is no file to load; a path formed from nothing would name
+        // another file altogether.
+        m_window.showError(QStringLiteral("Cannot open file %1").arg(name));
+        return;
+    }
+    loadShortcut(DosPath::inDirectory(directory, name));
+}

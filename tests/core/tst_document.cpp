@@ -1,0 +1,443 @@
+#include "currentdir.h"
+#include "document.h"
+#include "documentfile.h"
+#include "testfiles.h"
+#include "testprefix.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using Answer = DocumentWindow::Answer;
+
+namespace {
+
+// The editor as the document sees it: its bytes ('\n' between lines) and the flag.
+class FakeEditor : public DocumentEditor {
+public:
+    bool hasBytes(QByteArrayView lfBytes) const override
+    {
+        return lfBytes == QByteArrayView(bytes);
+    }
+    bool setBytes(QByteArray lfBytes) override
+    {
+        if (lfBytes.size() > capacity)
+            return false;
+        bytes = std::move(lfBytes);
+        ++replaced;
+        return true;
+    }
+    std::unique_ptr<FileIO::Source> fileSource() const override
+    {
+        return std::make_unique<DocumentFile::CrLfSource>(bytes);
+    }
+    bool modified() const override { return m_modified; }
+    void setModified(bool modified) override { m_modified = modified; }
+
+    // A user's edit.
+    void type(const QByteArray &text)
+    {
+        bytes.prepend(text);
+        m_modified = true;
+    }
+
+    QByteArray bytes = "\n";
+    qsizetype capacity = 1 << 20;
+    int replaced = 0;
+
+private:
+    bool m_modified = false;
+};
+
+// The window's dialogs answered from queues; a question with nothing queued is cancelled.
+class FakeWindow : public DocumentWindow {
+public:
+    std::optional<QString> openFileName(const QString &initialName, const QString &startDirectory,
+        const QStringList &filters) override
+    {
+        openOffered = {initialName, startDirectory};
+        openFilters = filters;
+        return open.isEmpty() ? std::nullopt : open.takeFirst();
+    }
+    std::optional<QString> saveFileName(
+        const QString &initialName, const QString &startDirectory) override
+    {
+        saveOffered.append({initialName, startDirectory});
+        return save.isEmpty() ? std::nullopt : save.takeFirst();
+    }
+    Answer askYesNoCancel(const QString &text) override
+    {
+        questions.append(text);
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+    void showError(const QString &text) override { errors.append(text); }
+    void setCaption(const QString &text) override { caption = text; }
+
+    QList<std::optional<QString>> open;
+    QList<std::optional<QString>> save;
+    QList<Answer> answers;
+    QStringList questions;
+    QStringList errors;
+    QStringList openOffered;
+    QStringList openFilters;
+    QList<QStringList> saveOffered;
+    QString caption = QStringLiteral("Bootpad");
+};
+
+const QString kSaveQuestion = QString::fromUtf8("Сохранить изменения в %1?");
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUp_data();
+    void startUp();
+    void load_data();
+    void load();
+    void unsavedChanges_data();
+    void unsavedChanges();
+    void save_data();
+    void save();
+    void saveAsNamesTheDocument();
+    void openDialogRemembersTheLastName();
+    void windowsDirectoryShortcut();
+    void sessionEnd_data();
+    void sessionEnd();
+
+private:
+    Document &make(const QStringList &args = {});
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestPrefix> m_prefix;
+    std::unique_ptr<FakeEditor> m_editor;
+    std::unique_ptr<FakeWindow> m_window;
+    std::unique_ptr<Document> m_document;
+};
+
+void TestDocument::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_prefix = std::make_unique<TestPrefix>();
+    m_editor = std::make_unique<FakeEditor>();
+    m_window = std::make_unique<FakeWindow>();
+}
+
+void TestDocument::cleanup()
+{
+    m_document.reset();
+    m_window.reset();
+    m_editor.reset();
+    m_prefix.reset();
+    m_dir.reset();
+}
+
+Document &TestDocument::make(const QStringList &args)
+{
+    m_document = std::make_unique<Document>(*m_editor, *m_window);
+    m_document->startUp(args);
+    return *m_document;
+}
+
+void TestDocument::startUp_data()
+{
+    QTest::addColumn<QString>("arg"); // "@x": the file x of the test's folder
+    QTest::addColumn<QByteArray>("onDisk"); // empty: no such file
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("no argument") << QString() << QByteArray() << "Untitled" << QByteArray("\n")
+                                 << 0;
+    QTest::newRow("existing file") << "@a.ini" << QByteArray("[boot]\r\nx=1\r\n") << "@a.ini"
+                                   << QByteArray("[boot]\nx=1\n") << 0;
+    QTest::newRow("missing file is created")
+        << "@new.txt" << QByteArray() << "@new.txt" << QByteArray() << 0;
+    QTest::newRow("uncreatable path falls back to autoexec.bat")
+        << "@no/such/dir/x.txt" << QByteArray() << "C:\\autoexec.bat" << QByteArray("@echo off\n")
+        << 1;
+    QTest::newRow("drive-letter path as typed")
+        << "C:\\CONFIG.SYS" << QByteArray() << "C:\\CONFIG.SYS" << QByteArray("files=30\n") << 0;
+}
+
+void TestDocument::startUp()
+{
+    QFETCH(QString, arg);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, text);
+    QFETCH(int, errors);
+    const auto local = [this](QString s) { return s.startsWith('@') ? file(s.mid(1)) : s; };
+    QVERIFY(m_prefix->put("AUTOEXEC.BAT", "@echo off\r\n"));
+    QVERIFY(m_prefix->put("config.sys", "files=30\r\n"));
+    if (!onDisk.isEmpty())
+        QVERIFY(TestFiles::write(local(arg), onDisk));
+    Document &doc = make(arg.isEmpty() ? QStringList() : QStringList{local(arg), "ignored"});
+    QCOMPARE(doc.fileName(), local(fileName));
+    QCOMPARE(m_editor->bytes, text);
+    QVERIFY(!doc.modified());
+    QCOMPARE(m_window->errors.size(), errors);
+    if (errors) {
+        QCOMPARE(m_window->errors.at(0),
+            local(arg) + QString::fromUtf8("Не может быть открытым в данной программе"));
+    }
+    if (arg == "@new.txt")
+        QCOMPARE(TestFiles::read(file("new.txt")), QByteArray());
+    QCOMPARE(m_window->caption, QString("Bootpad"));
+    QVERIFY(m_window->questions.isEmpty());
+}
+
+void TestDocument::load_data()
+{
+    QTest::addColumn<QByteArray>("onDisk"); // "<none>": no file
+    QTest::addColumn<bool>("modifiedBefore");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("breaks become one each") << QByteArray("a\nb\r\n\rc\n\r") << false
+                                            << QByteArray("a\nb\n\nc\n\n") << false << QString();
+    QTest::newRow("nul kept") << QByteArray("ab\0cd\r\n", 7) << false << QByteArray("ab\0cd\n", 6)
+                              << false << QString();
+    QTest::newRow("replaces modified text")
+        << QByteArray("new") << true << QByteArray("new") << false << QString();
+    // The editor holds "xold" after the edit: the same text keeps the flag.
+    QTest::newRow("identical text keeps the flag")
+        << QByteArray("xold") << true << QByteArray("xold") << true << QString();
+    QTest::newRow("unreadable") << QByteArray("<none>") << true << QByteArray("xold") << true
+                                << "Cannot open file %1";
+    QTest::newRow("larger than the limit") << QByteArray(101, 'b') << true << QByteArray("xold")
+                                           << true << "Text exceeds memo capacity";
+    QTest::newRow("more than the editor holds") << QByteArray(60, 'c') << true << QByteArray("xold")
+                                                << true << "Text exceeds memo capacity";
+}
+
+void TestDocument::load()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, modifiedBefore);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, modifiedAfter);
+    QFETCH(QString, error);
+    QVERIFY(TestFiles::write(file("old.txt"), "old"));
+    if (onDisk != "<none>")
+        QVERIFY(TestFiles::write(file("new.txt"), onDisk));
+    Document &doc = make({file("old.txt")});
+    doc.setMaxFileBytes(100);
+    m_editor->capacity = 50;
+    if (modifiedBefore)
+        m_editor->type("x");
+    doc.LoadDocument(file("new.txt"));
+    QCOMPARE(m_editor->bytes, text);
+    QCOMPARE(doc.modified(), modifiedAfter);
+    if (error.isEmpty()) {
+        QVERIFY(m_window->errors.isEmpty());
+        QCOMPARE(doc.fileName(), file("new.txt"));
+    } else {
+        QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
+        QCOMPARE(doc.fileName(), file("old.txt"));
+    }
+}
+
+void TestDocument::unsavedChanges_data()
+{
+    // Every command that replaces or drops the text asks the same question first.
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("goesOn"); // the window closes, or the other file is loaded
+    QTest::addColumn<QByteArray>("onDisk"); // the first file afterwards
+    const QStringList triggers = {"close", "open", "shortcut"};
+    for (const QString &t : triggers) {
+        const QByteArray tag = t.toLatin1() + ": ";
+        QTest::newRow(tag + "unmodified, nothing asked")
+            << t << false << -1 << false << true << QByteArray("first");
+        QTest::newRow(tag + "cancel")
+            << t << true << int(Answer::Cancel) << false << false << QByteArray("first");
+        QTest::newRow(tag + "no drops the changes")
+            << t << true << int(Answer::No) << false << true << QByteArray("first");
+        QTest::newRow(tag + "yes saves first")
+            << t << true << int(Answer::Yes) << false << true << QByteArray("xfirst");
+        QTest::newRow(tag + "yes, write fails: stops")
+            << t << true << int(Answer::Yes) << true << false << QByteArray("first");
+    }
+}
+
+void TestDocument::unsavedChanges()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, writeFails);
+    QFETCH(bool, goesOn);
+    QFETCH(QByteArray, onDisk);
+    QVERIFY(TestFiles::write(file("1.txt"), "first"));
+    QVERIFY(TestFiles::write(file("2.txt"), "second"));
+    Document &doc = make({file("1.txt")});
+    if (modified)
+        m_editor->type("x");
+    if (writeFails)
+        QVERIFY(TestFiles::makeReadOnly(file("1.txt")));
+    if (answer >= 0)
+        m_window->answers.append(Answer(answer));
+
+    bool wentOn = false;
+    if (trigger == "close") {
+        wentOn = doc.mayClose();
+    } else {
+        if (trigger == "open") {
+            m_window->open.append(file("2.txt"));
+            doc.open();
+        } else {
+            doc.loadShortcut(file("2.txt"));
+        }
+        wentOn = doc.fileName() == file("2.txt");
+        QCOMPARE(m_editor->bytes, QByteArray(wentOn ? "second" : "xfirst"));
+    }
+    QCOMPARE(wentOn, goesOn);
+    QCOMPARE(m_window->questions,
+        modified ? QStringList{kSaveQuestion.arg(file("1.txt"))} : QStringList());
+    QCOMPARE(TestFiles::read(file("1.txt")), onDisk);
+    QCOMPARE(m_window->errors.size(), writeFails ? 1 : 0);
+    // Saved, or replaced by the other file: clean. Closing after No keeps the flag.
+    const bool saved = answer == int(Answer::Yes) && goesOn;
+    QCOMPARE(doc.modified(), modified && !saved && !(goesOn && trigger != "close"));
+}
+
+void TestDocument::save_data()
+{
+    QTest::addColumn<QString>("startWith"); // a file name, or empty for none
+    QTest::addColumn<QString>("chosen"); // the Save dialog's answer; empty: cancelled
+    QTest::addColumn<bool>("dialogShown");
+    QTest::addColumn<QString>("written"); // the file that holds the text afterwards
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("untitled goes through Save As")
+        << QString() << "plan.txt" << true << "plan.txt" << QByteArray("x\r\n");
+    QTest::newRow("untitled, Save As cancelled")
+        << QString() << QString() << true << QString() << QByteArray();
+    QTest::newRow("named writes even when clean")
+        << "a.txt" << QString() << false << "a.txt" << QByteArray("xa");
+    QTest::newRow("a file named Untitled is saved in place")
+        << "Untitled" << QString() << false << "Untitled" << QByteArray("xu");
+}
+
+void TestDocument::save()
+{
+    QFETCH(QString, startWith);
+    QFETCH(QString, chosen);
+    QFETCH(bool, dialogShown);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
+    const CurrentDir here(m_dir->path());
+    QVERIFY(here.ok());
+    QVERIFY(TestFiles::write(file("a.txt"), "a"));
+    QVERIFY(TestFiles::write(file("Untitled"), "u"));
+    Document &doc = make(startWith.isEmpty() ? QStringList() : QStringList{startWith});
+    m_editor->type("x");
+    if (!chosen.isEmpty())
+        m_window->save.append(file(chosen));
+    QCOMPARE(doc.save(), !written.isEmpty());
+    QCOMPARE(m_window->saveOffered.size(), dialogShown ? 1 : 0);
+    if (dialogShown)
+        QCOMPARE(m_window->saveOffered.at(0), QStringList({"Untitled", QString()}));
+    if (!written.isEmpty())
+        QCOMPARE(TestFiles::read(file(written)), bytes);
+    QCOMPARE(doc.modified(), written.isEmpty());
+    QCOMPARE(TestFiles::read(file("a.txt")), QByteArray(startWith == "a.txt" ? "xa" : "a"));
+}
+
+void TestDocument::saveAsNamesTheDocument()
+{
+    QVERIFY(TestFiles::write(file("a.txt"), "a"));
+    Document &doc = make({file("a.txt")});
+    // Cancelled: nothing changes.
+    QVERIFY(!doc.saveAs());
+    QCOMPARE(m_window->saveOffered.at(0), QStringList({"a.txt", m_dir->path()}));
+    QCOMPARE(m_window->caption, QString("Bootpad"));
+    QCOMPARE(doc.fileName(), file("a.txt"));
+    // Chosen but not writable: the new name and caption stay, the flag too.
+    QVERIFY(QDir().mkpath(file("ro")));
+    QVERIFY(TestFiles::write(file("ro/plan.txt"), "old"));
+    QVERIFY(TestFiles::makeReadOnly(file("ro/plan.txt")));
+    m_editor->type("b");
+    m_window->save.append(file("ro/plan.txt"));
+    QVERIFY(!doc.saveAs());
+    QCOMPARE(m_window->caption, QString("plan.txt"));
+    QCOMPARE(doc.fileName(), file("ro/plan.txt"));
+    QVERIFY(m_window->errors.at(0).startsWith("Cannot create file " + file("ro/plan.txt")));
+    QVERIFY(doc.modified());
+    QCOMPARE(TestFiles::read(file("ro/plan.txt")), QByteArray("old"));
+    QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
+}
+
+void TestDocument::openDialogRemembersTheLastName()
+{
+    Document &doc = make();
+    doc.open();
+    QCOMPARE(m_window->openOffered, QStringList({QString(), QString()}));
+    QCOMPARE(m_window->openFilters,
+        QStringList({"In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)",
+            "Pas,Asm,H (*.pas *.asm)", "All (*)"}));
+    QCOMPARE(doc.fileName(), QString("Untitled"));
+    // A name that cannot be read is still remembered for the next time.
+    m_window->open.append(file("missing.txt"));
+    doc.open();
+    QCOMPARE(m_window->errors, QStringList{"Cannot open file " + file("missing.txt")});
+    doc.open();
+    QCOMPARE(m_window->openOffered, QStringList({"missing.txt", m_dir->path()}));
+}
+
+void TestDocument::windowsDirectoryShortcut()
+{
+    QVERIFY(m_prefix->put("windows/WIN.INI", "[windows]\r\n"));
+    QVERIFY(m_prefix->put("win.ini", "root"));
+    Document &doc = make();
+    doc.loadShortcutInWindowsDirectory("win.ini");
+    QCOMPARE(doc.fileName(), QString("C:\\windows\\win.ini"));
+    QCOMPARE(m_editor->bytes, QByteArray("[windows]\n"));
+    QVERIFY(m_window->errors.isEmpty());
+}
+
+void TestDocument::sessionEnd_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("mayInteract");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asksInteraction");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("clean: ends, asks nothing") << false << true << -1 << false << true;
+    QTest::newRow("unsaved, no interaction: refused") << true << false << -1 << true << false;
+    QTest::newRow("unsaved, cancel: refused")
+        << true << true << int(Answer::Cancel) << true << false;
+    QTest::newRow("unsaved, no: ends") << true << true << int(Answer::No) << true << true;
+}
+
+void TestDocument::sessionEnd()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, mayInteract);
+    QFETCH(int, answer);
+    QFETCH(bool, asksInteraction);
+    QFETCH(bool, ends);
+    Document &doc = make();
+    if (modified)
+        m_editor->type("x");
+    if (answer >= 0)
+        m_window->answers.append(Answer(answer));
+    bool asked = false;
+    QCOMPARE(doc.allowsSessionEnd([&] {
+        asked = true;
+        return mayInteract;
+    }),
+        ends);
+    QCOMPARE(asked, asksInteraction);
+    QCOMPARE(m_window->questions.size(), answer >= 0 ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_document.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QString>
+#include <QTest>
+
+// A data table with one row per supported code page, its number in the column "id".
+namespace CodePageRows {
+
+inline void add()
+{
+    QTest::addColumn<int>("id");
+    for (int id : CodePage::supported())
+        QTest::newRow(qPrintable(QString::number(id))) << id;
+}
+
+} // namespace CodePageRows

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "documentwindow.h"
+
+class Dialogs;
+class QWidget;
+
+// The document's view of its window: the questions go through the Dialogs seam, owned by
+// window, whose title is the caption.
+class DialogsDocumentWindow : public DocumentWindow {
+public:
+    DialogsDocumentWindow(Dialogs *dialogs, QWidget *window);
+
+    std::optional<QString> openFileName(const QString &initialName, const QString &startDirectory,
+        const QStringList &filters) override;
+    std::optional<QString> saveFileName(
+        const QString &initialName, const QString &startDirectory) override;
+    Answer askYesNoCancel(const QString &text) override;
+    void showError(const QString &text) override;
+    void setCaption(const QString &text) override;
+
+private:
+    Dialogs *m_dialogs;
+    QWidget *m_window;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "documenteditor.h"
+
+class TMemo;
+
+// The document's view of the editor TMemo.
+class TMemoDocumentEditor : public DocumentEditor {
+public:
+    explicit TMemoDocumentEditor(TMemo *memo);
+
+    bool hasBytes(QByteArrayView lfBytes) const override;
+    bool setBytes(QByteArray lfBytes) override;
+    std::unique_ptr<FileIO::Source> fileSource() const override;
+    bool modified() const override;
+    void setModified(bool modified) override;
+
+private:
+    TMemo *m_memo;
+};
