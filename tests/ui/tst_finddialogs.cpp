@@ -6,6 +6,7 @@
 #include "tmemo.h"
 #include "treplacedialog.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 #include "windowactivator.h"
 
 #include <QApplication>
@@ -236,5 +237,5 @@ void TestFindDialogs::replaceAllIsOneUndoStep()
     QCOMPARE(form.Memo1->text(), after);
 }
 
-QTEST_MAIN(TestFindDialogs)
+BOOTPAD_UI_MAIN(TestFindDialogs)
 #include "tst_finddialogs.moc"

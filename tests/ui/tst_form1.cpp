@@ -8,6 +8,7 @@
 #include "tmpanel.h"
 #include "tpanelmanager.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -416,5 +417,5 @@ void TestForm1::layout()
     QCOMPARE(form->MPanel1->childAt(250, 10), static_cast<QWidget *>(form->btnFind));
 }
 
-QTEST_MAIN(TestForm1)
+BOOTPAD_UI_MAIN(TestForm1)
 #include "tst_form1.moc"

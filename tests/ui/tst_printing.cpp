@@ -7,6 +7,7 @@
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -326,5 +327,5 @@ void TestPrinting::fontKeepsItsPointSize()
         qPrintable(QStringLiteral("%1 and %2").arg(printedHeights[0]).arg(printedHeights[1])));
 }
 
-QTEST_MAIN(TestPrinting)
+BOOTPAD_UI_MAIN(TestPrinting)
 #include "tst_printing.moc"

@@ -1,5 +1,6 @@
 #include "qtdialogs.h"
 #include "tfontdialog.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,5 +142,5 @@ void TestQtDialogs::fontDialogLimitsAndRoundTrip()
     QCOMPARE(dialog.choice().color, QColor(0, 0, 255));
 }
 
-QTEST_MAIN(TestQtDialogs)
+BOOTPAD_UI_MAIN(TestQtDialogs)
 #include "tst_qtdialogs.moc"

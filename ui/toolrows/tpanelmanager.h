@@ -49,6 +49,11 @@ public:
     // is collapsed, none (empty) while it floats.
     QRect tabRect(TMPanel *row) const;
 
+    // Paints a grip tab into r: a raised bar of the button face (fill instead, when
+    // valid) with a line of grip dots in dots along it.
+    static void paintTab(
+        QPainter &p, const QRect &r, bool vertical, const QColor &fill, const QColor &dots);
+
     QColor tabColor() const { return m_tabColor; }
     QColor tabHighColor() const { return m_tabHighColor; }
 
@@ -60,6 +65,7 @@ Q_SIGNALS:
     void heightChanged(int height);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -83,8 +89,8 @@ private:
     void endDrag();
     void setHotRow(TMPanel *row);
     void dock(TFloatPanel *panel);
+    void dropFloating(TFloatPanel *panel, const QPoint &globalPos);
     void forget(TMPanel *row);
-    void drawTab(QPainter &p, const QRect &r, bool vertical, bool highlighted) const;
 
     QList<Row> m_rows;
     QColor m_tabColor;
