@@ -30,6 +30,7 @@ private Q_SLOTS:
     void optionsRoundTrip();
     void openWindowKeepsTheUsersChoices();
     void placementAndReopening();
+    void buttonsInTheClassicLook();
     void journeyFindFindNextNotFound();
     void replaceAllIsOneUndoStep();
 
@@ -162,6 +163,62 @@ void TestFindDialogs::placementAndReopening()
     QCOMPARE(dialog.pos(), QPoint(30, 40));
     dialog.requestClose();
     QCOMPARE(closed, 2);
+}
+
+namespace {
+
+// How many pixels of r in the image have the colour.
+int count(const QImage &image, const QRect &r, const QColor &color)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+// The platform draws these buttons: the classic look frames the default button in black
+// and etches a disabled button's text (white, and grey one pixel up and left).
+void TestFindDialogs::buttonsInTheClassicLook()
+{
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor grey(128, 128, 128);
+    ScriptedDialogs dialogs;
+    TFindDialog dialog(&dialogs, nullptr);
+    dialog.execute();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *findNext = button(&dialog, "findNext");
+    QVERIFY(!findNext->isEnabled());
+    QCOMPARE(findNext->font().pointSizeF(), 8.25);
+
+    // Inside the frame and bevels: the text alone.
+    const QRect inner = findNext->rect().adjusted(4, 4, -4, -4);
+    QImage image = findNext->grab().toImage();
+    QCOMPARE(count(image, inner, black), 0);
+    int etched = 0;
+    for (int y = inner.top(); y < inner.bottom(); ++y) {
+        for (int x = inner.left(); x < inner.right(); ++x) {
+            if (image.pixelColor(x, y) == grey && image.pixelColor(x + 1, y + 1) == white)
+                ++etched;
+        }
+    }
+    QVERIFY2(etched >= 10, qPrintable(QString::number(etched)));
+
+    child<QLineEdit>(&dialog, "findWhat")->setText(QStringLiteral("x"));
+    image = findNext->grab().toImage();
+    const QRect r = findNext->rect();
+    for (const QPoint &p : {QPoint(0, r.height() / 2), QPoint(r.width() / 2, 0),
+             QPoint(r.right(), r.height() / 2), QPoint(r.width() / 2, r.bottom())})
+        QCOMPARE(image.pixelColor(p), black);
+    QVERIFY(count(image, inner, black) > 10);
+    QCOMPARE(count(image, inner, white), 0);
+    // Cancel is no default button: no black frame, a light bevel.
+    const QImage cancel = button(&dialog, "cancel")->grab().toImage();
+    QCOMPARE(cancel.pixelColor(cancel.width() / 2, 0), white);
 }
 
 void TestFindDialogs::journeyFindFindNextNotFound()

@@ -2,6 +2,7 @@
 #include "tfontdialog.h"
 #include "uitestmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,10 @@ void TestQtDialogs::saveQuestionKeys()
         QVERIFY(box);
         text = box->text();
         QCOMPARE(box->icon(), QMessageBox::Question);
+        // The classic look: text-only buttons in the interface font.
+        for (QAbstractButton *b : box->buttons())
+            QVERIFY(b->icon().isNull());
+        QCOMPARE(box->font().pointSizeF(), 8.25);
         QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
     QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QString::fromUtf8("Сохранить изменения в x?"))),
