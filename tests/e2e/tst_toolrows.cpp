@@ -98,8 +98,13 @@ void TestToolRowsJourney::floatAndDragBack()
     E2E::Bootpad app;
     QVERIFY2(app.waitForWindow(), "the main window did not appear");
     const QString pid = num(int(app.process().processId()));
+    // xdotool counts the main window among the matches as well: it is left out.
     auto toolsWindow = [&] {
-        return E2E::xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Tools$"});
+        QStringList found
+            = E2E::xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Tools$"})
+                  .split('\n', Qt::SkipEmptyParts);
+        found.removeAll(app.windowId());
+        return found.value(0);
     };
 
     // The second row's tab let go over the editor floats the row.
@@ -108,9 +113,13 @@ void TestToolRowsJourney::floatAndDragBack()
     QTRY_VERIFY_WITH_TIMEOUT(!(tools = toolsWindow()).isEmpty(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(clientHas(app, {{5, 25}}, desktop), 5000);
     QVERIFY(clientHas(app, {{200, 40}}, face));
-    const QStringList geometry = E2E::xdotool({"getwindowgeometry", "--shell", tools}).split('\n');
-    QVERIFY(geometry.contains("WIDTH=336"));
-    QVERIFY(geometry.contains("HEIGHT=21"));
+    // Just the row's controls: no border is drawn where no window manager runs.
+    QStringList geometry;
+    auto sized = [&] {
+        geometry = E2E::xdotool({"getwindowgeometry", "--shell", tools}).split('\n');
+        return geometry.contains("WIDTH=336") && geometry.contains("HEIGHT=21");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(sized(), qPrintable(geometry.join(' ')), 5000);
 
     // Its grip tab, down the window's left edge, dragged onto the first row docks it.
     int x = 0;

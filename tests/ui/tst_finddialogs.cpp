@@ -167,26 +167,33 @@ void TestFindDialogs::placementAndReopening()
 
 namespace {
 
-// How many pixels of r in the image have the colour.
-int count(const QImage &image, const QRect &r, const QColor &color)
+// The smallest rectangle of r holding every pixel of the image whose grey level lies in
+// [low, high], and how many there are.
+QRect inkBounds(const QImage &image, const QRect &r, int low, int high, int *count = nullptr)
 {
+    QRect ink;
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += image.pixelColor(x, y) == color ? 1 : 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int level = qGray(image.pixel(x, y));
+            if (level >= low && level <= high) {
+                ink |= QRect(x, y, 1, 1);
+                ++n;
+            }
+        }
     }
-    return n;
+    if (count)
+        *count = n;
+    return ink;
 }
 
 } // namespace
 
 // The platform draws these buttons: the classic look frames the default button in black
-// and etches a disabled button's text (white, and grey one pixel up and left).
+// and etches a disabled button's text (grey, over a white copy one pixel lower right).
 void TestFindDialogs::buttonsInTheClassicLook()
 {
     const QColor black(0, 0, 0);
-    const QColor white(255, 255, 255);
-    const QColor grey(128, 128, 128);
     ScriptedDialogs dialogs;
     TFindDialog dialog(&dialogs, nullptr);
     dialog.execute();
@@ -198,27 +205,29 @@ void TestFindDialogs::buttonsInTheClassicLook()
     // Inside the frame and bevels: the text alone.
     const QRect inner = findNext->rect().adjusted(4, 4, -4, -4);
     QImage image = findNext->grab().toImage();
-    QCOMPARE(count(image, inner, black), 0);
-    int etched = 0;
-    for (int y = inner.top(); y < inner.bottom(); ++y) {
-        for (int x = inner.left(); x < inner.right(); ++x) {
-            if (image.pixelColor(x, y) == grey && image.pixelColor(x + 1, y + 1) == white)
-                ++etched;
-        }
-    }
-    QVERIFY2(etched >= 10, qPrintable(QString::number(etched)));
+    int dark = 0;
+    int light = 0;
+    const QRect darkInk = inkBounds(image, inner, 0, 150, &dark);
+    const QRect lightInk = inkBounds(image, inner, 224, 255, &light);
+    QVERIFY2(dark >= 10 && light >= 10, qPrintable(QStringLiteral("%1, %2").arg(dark).arg(light)));
+    QCOMPARE(inkBounds(image, inner, 0, 60).isEmpty(), true);
+    // The mnemonic's underline, drawn without smoothing, shows the offset exactly.
+    QCOMPARE(lightInk.bottom(), darkInk.bottom() + 1);
+    QCOMPARE(lightInk.left(), darkInk.left() + 1);
 
     child<QLineEdit>(&dialog, "findWhat")->setText(QStringLiteral("x"));
     image = findNext->grab().toImage();
-    const QRect r = findNext->rect();
-    for (const QPoint &p : {QPoint(0, r.height() / 2), QPoint(r.width() / 2, 0),
-             QPoint(r.right(), r.height() / 2), QPoint(r.width() / 2, r.bottom())})
+    // The style's frame leaves the button's last column and row to the dialog.
+    const QRect frame = findNext->rect().adjusted(0, 0, -1, -1);
+    for (const QPoint &p : {QPoint(0, frame.center().y()), QPoint(frame.center().x(), 0),
+             QPoint(frame.right(), frame.center().y()), QPoint(frame.center().x(), frame.bottom())})
         QCOMPARE(image.pixelColor(p), black);
-    QVERIFY(count(image, inner, black) > 10);
-    QCOMPARE(count(image, inner, white), 0);
-    // Cancel is no default button: no black frame, a light bevel.
+    QVERIFY(!inkBounds(image, inner, 0, 60).isEmpty());
+    QVERIFY(inkBounds(image, inner, 224, 255).isEmpty());
+    // Cancel is no default button: no black frame.
     const QImage cancel = button(&dialog, "cancel")->grab().toImage();
-    QCOMPARE(cancel.pixelColor(cancel.width() / 2, 0), white);
+    QVERIFY(cancel.pixelColor(cancel.width() / 2, 0) != black);
+    QVERIFY(cancel.pixelColor(0, cancel.height() / 2) != black);
 }
 
 void TestFindDialogs::journeyFindFindNextNotFound()

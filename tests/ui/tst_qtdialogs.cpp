@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -27,10 +28,11 @@ void whenModalShown(std::function<void(QWidget *)> action)
         modal->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(modal));
         action(modal);
-        // A dialog the action failed to close would hang the test: close it, and fail.
-        QTimer::singleShot(2000, [] {
-            if (QWidget *still = QApplication::activeModalWidget()) {
-                still->close();
+        // A dialog the action failed to close would hang the test: close it, and fail. Only
+        // this dialog: by then a later test may have one of its own open.
+        QTimer::singleShot(2000, [shown = QPointer<QWidget>(modal)] {
+            if (shown && shown->isVisible()) {
+                shown->close();
                 QFAIL("the dialog stayed open");
             }
         });

@@ -8,6 +8,7 @@
 #include "tmemo.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
+#include "tpgcaptionbarrollupbutton.h"
 #include "ttransparentbutton.h"
 #include "uitestmain.h"
 
@@ -684,6 +685,8 @@ void TestToolRows::floatingTabDragsBackAndDocks_data()
         << 1 << QPoint(5, 5) << QStringList{"MPanel2", "MPanel1"};
     QTest::newRow("over the editor") << 0 << QPoint(200, 120) << QStringList();
     QTest::newRow("a click, no drag") << 0 << QPoint() << QStringList();
+    // Rolled up, the window shows no tool area.
+    QTest::newRow("window rolled up") << 0 << QPoint(200, 12) << QStringList{"rolled up"};
 }
 
 // The floating window's grip tab, dragged pixel by pixel in window-relative steps; the
@@ -701,6 +704,12 @@ void TestToolRows::floatingTabDragsBackAndDocks()
     QVERIFY(panel);
     QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
     const QSize client = panel->size();
+    const bool rolledUp = order == QStringList{"rolled up"};
+    if (rolledUp) {
+        click(form->PGCaptionBarRollupButton1, QPoint(8, 8));
+        QTRY_COMPARE(form->height(), 22);
+        order.clear();
+    }
 
     // The grip down the row's free left edge, lit under the pointer.
     const QPoint grip(5, client.height() / 2);

@@ -13,7 +13,8 @@ class TMPanel;
 // A click on a grip tab collapses its row into a short tab on a strip along the bottom
 // (a click there shows it again); dragging a tab onto another row's tab moves the row
 // just above that row; letting a tab go outside the tool area floats the row off into a
-// tool window of its own (TFloatPanel), and closing that window puts the row back.
+// tool window of its own (TFloatPanel); closing that window, or dragging its grip tab back
+// over the tool area, puts the row back.
 // Drags are plain mouse grabs: whatever sends the mouse events drives them.
 class TPanelManager : public QWidget {
     Q_OBJECT
