@@ -1,20 +1,18 @@
 #include "bootpadapplication.h"
+#include "classicstyle.h"
 #include "codepage.h"
 #include "qtdialogs.h"
-#include "syscolors.h"
 #include "tabout.h"
 #include "tform1.h"
 #include "windowactivator.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char *argv[])
 {
     BootpadApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bootpad"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(SysColors::palette());
+    ClassicStyle::apply();
     // The main window's close decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     WindowActivator::install();

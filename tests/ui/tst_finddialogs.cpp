@@ -7,6 +7,7 @@
 #include "tmemo.h"
 #include "treplacedialog.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 #include "windowactivator.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void optionsRoundTrip();
     void openWindowKeepsTheUsersChoices();
     void placementAndReopening();
+    void buttonsInTheClassicLook();
     void journeyFindFindNextNotFound();
     void replaceAllIsOneUndoStep();
 
@@ -164,6 +166,71 @@ void TestFindDialogs::placementAndReopening()
     QCOMPARE(closed, 2);
 }
 
+namespace {
+
+// The smallest rectangle of r holding every pixel of the image whose grey level lies in
+// [low, high], and how many there are.
+QRect inkBounds(const QImage &image, const QRect &r, int low, int high, int *count = nullptr)
+{
+    QRect ink;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int level = qGray(image.pixel(x, y));
+            if (level >= low && level <= high) {
+                ink |= QRect(x, y, 1, 1);
+                ++n;
+            }
+        }
+    }
+    if (count)
+        *count = n;
+    return ink;
+}
+
+} // namespace
+
+// The platform draws these buttons: the classic look frames the default button in black
+// and etches a disabled button's text (grey, over a white copy one pixel lower right).
+void TestFindDialogs::buttonsInTheClassicLook()
+{
+    const QColor black(0, 0, 0);
+    ScriptedDialogs dialogs;
+    TFindDialog dialog(&dialogs, nullptr);
+    dialog.execute();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *findNext = button(&dialog, "findNext");
+    QVERIFY(!findNext->isEnabled());
+    QCOMPARE(findNext->font().pointSizeF(), 8.25);
+
+    // Inside the frame and bevels: the text alone.
+    const QRect inner = findNext->rect().adjusted(4, 4, -4, -4);
+    QImage image = findNext->grab().toImage();
+    int dark = 0;
+    int light = 0;
+    const QRect darkInk = inkBounds(image, inner, 0, 150, &dark);
+    const QRect lightInk = inkBounds(image, inner, 224, 255, &light);
+    QVERIFY2(dark >= 10 && light >= 10, qPrintable(QStringLiteral("%1, %2").arg(dark).arg(light)));
+    QCOMPARE(inkBounds(image, inner, 0, 60).isEmpty(), true);
+    // The mnemonic's underline, drawn without smoothing, shows the offset exactly.
+    QCOMPARE(lightInk.bottom(), darkInk.bottom() + 1);
+    QCOMPARE(lightInk.left(), darkInk.left() + 1);
+
+    child<QLineEdit>(&dialog, "findWhat")->setText(QStringLiteral("x"));
+    image = findNext->grab().toImage();
+    // The style's frame leaves the button's last column and row to the dialog.
+    const QRect frame = findNext->rect().adjusted(0, 0, -1, -1);
+    for (const QPoint &p : {QPoint(0, frame.center().y()), QPoint(frame.center().x(), 0),
+             QPoint(frame.right(), frame.center().y()), QPoint(frame.center().x(), frame.bottom())})
+        QCOMPARE(image.pixelColor(p), black);
+    QVERIFY(!inkBounds(image, inner, 0, 60).isEmpty());
+    QVERIFY(inkBounds(image, inner, 224, 255).isEmpty());
+    // Cancel is no default button: no black frame.
+    const QImage cancel = button(&dialog, "cancel")->grab().toImage();
+    QVERIFY(cancel.pixelColor(cancel.width() / 2, 0) != black);
+    QVERIFY(cancel.pixelColor(0, cancel.height() / 2) != black);
+}
+
 void TestFindDialogs::journeyFindFindNextNotFound()
 {
     ScriptedDialogs dialogs;
@@ -239,5 +306,5 @@ void TestFindDialogs::replaceAllIsOneUndoStep()
     QCOMPARE(control<TMemo>(&form, "Memo1")->text(), after);
 }
 
-QTEST_MAIN(TestFindDialogs)
+BOOTPAD_UI_MAIN(TestFindDialogs)
 #include "tst_finddialogs.moc"

@@ -9,6 +9,7 @@
 #include "tmpanel.h"
 #include "tpanelmanager.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -318,5 +319,5 @@ void TestForm1::layout()
         static_cast<QWidget *>(control<TTransparentButton>(form, "btnFind")));
 }
 
-QTEST_MAIN(TestForm1)
+BOOTPAD_UI_MAIN(TestForm1)
 #include "tst_form1.moc"

@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "documentfile.h"
 #include "tmemo.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -155,5 +156,5 @@ void TestMemo::fontChangeIsNoEdit()
     QCOMPARE(memo.fileBytes(), QByteArray("abc\r\ndef"));
 }
 
-QTEST_MAIN(TestMemo)
+BOOTPAD_UI_MAIN(TestMemo)
 #include "tst_memo.moc"

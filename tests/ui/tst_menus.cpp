@@ -17,6 +17,7 @@
 #include "tpgcaptionbarsystembutton.h"
 #include "treplacedialog.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -774,5 +775,5 @@ void TestMenus::aboutBox()
     QCOMPARE(about->minimumSize(), about->maximumSize());
 }
 
-QTEST_MAIN(TestMenus)
+BOOTPAD_UI_MAIN(TestMenus)
 #include "tst_menus.moc"

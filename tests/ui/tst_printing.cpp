@@ -9,6 +9,7 @@
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -584,5 +585,5 @@ void TestPrinting::nulPrintsAsItsPicture()
         qPrintable(QString::number(differentPixels(printedInk, drawnInk))));
 }
 
-QTEST_MAIN(TestPrinting)
+BOOTPAD_UI_MAIN(TestPrinting)
 #include "tst_printing.moc"

@@ -1,12 +1,15 @@
 #include "qtdialogs.h"
 #include "tfontdialog.h"
+#include "uitestmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -25,10 +28,11 @@ void whenModalShown(std::function<void(QWidget *)> action)
         modal->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(modal, 20000));
         action(modal);
-        // A dialog the action failed to close would hang the test: close it, and fail.
-        QTimer::singleShot(10000, [] {
-            if (QWidget *still = QApplication::activeModalWidget()) {
-                still->close();
+        // A dialog the action failed to close would hang the test: close it, and fail. Only
+        // this dialog: by then a later test may have one of its own open.
+        QTimer::singleShot(10000, [shown = QPointer<QWidget>(modal)] {
+            if (shown && shown->isVisible()) {
+                shown->close();
                 QFAIL("the dialog stayed open");
             }
         });
@@ -73,6 +77,10 @@ void TestQtDialogs::saveQuestionKeys()
         QVERIFY(box);
         text = box->text();
         QCOMPARE(box->icon(), QMessageBox::Question);
+        // The classic look: text-only buttons in the interface font.
+        for (QAbstractButton *b : box->buttons())
+            QVERIFY(b->icon().isNull());
+        QCOMPARE(box->font().pointSizeF(), 8.25);
         QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
     QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QString::fromUtf8("Сохранить изменения в x?"))),
@@ -141,5 +149,5 @@ void TestQtDialogs::fontDialogLimitsAndRoundTrip()
     QCOMPARE(dialog.choice().color, QColor(0, 0, 255));
 }
 
-QTEST_MAIN(TestQtDialogs)
+BOOTPAD_UI_MAIN(TestQtDialogs)
 #include "tst_qtdialogs.moc"

@@ -5,6 +5,7 @@
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -318,5 +319,5 @@ void TestShortcuts::registryEditor()
     QCOMPARE(TestFiles::read(doc), QByteArray("doc"));
 }
 
-QTEST_MAIN(TestShortcuts)
+BOOTPAD_UI_MAIN(TestShortcuts)
 #include "tst_shortcuts.moc"

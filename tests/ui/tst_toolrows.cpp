@@ -10,7 +10,9 @@
 #include "tmemo.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
+#include "tpgcaptionbarrollupbutton.h"
 #include "ttransparentbutton.h"
+#include "uitestmain.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void dividersTakeTheMouse_data();
     void dividersTakeTheMouse();
     void tabStripLooks();
+    void highlightFollowsThePointer_data();
+    void highlightFollowsThePointer();
     void pressedTabShowsTheDragCursor();
     void clickCollapsesAndRestores_data();
     void clickCollapsesAndRestores();
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void dragReorders();
     void dragOutFloatsAndCloseDocks_data();
     void dragOutFloatsAndCloseDocks();
+    void floatingTabDragsBackAndDocks_data();
+    void floatingTabDragsBackAndDocks();
     void noRowLeftInTheArea();
     void windowClosedWhileRowFloats();
 
@@ -388,6 +394,48 @@ void TestToolRows::tabStripLooks()
     QCOMPARE(Pixels::at(shot(area), 2, 37), kFace);
 }
 
+void TestToolRows::highlightFollowsThePointer_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("first tab onto its row and a button") << QPoint(3, 12) << QPoint(30, 12);
+    QTest::newRow("second tab onto its row") << QPoint(3, 37) << QPoint(14, 37);
+    QTest::newRow("second tab up onto the first") << QPoint(5, 40) << QPoint(5, 20);
+    QTest::newRow("second tab onto the area's strip") << QPoint(5, 45) << QPoint(5, 50);
+    QTest::newRow("first tab up onto the caption band") << QPoint(5, 3) << QPoint(5, -3);
+    QTest::newRow("back from the row onto the tab") << QPoint(16, 12) << QPoint(6, 12);
+}
+
+// The pointer moves one pixel at a time; at each step exactly the tab under it is lit.
+void TestToolRows::highlightFollowsThePointer()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    TForm1 *form = makeForm();
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
+    const QPoint step((to - from).x() > 0 ? 1
+            : (to - from).x() < 0         ? -1
+                                          : 0,
+        (to - from).y() > 0       ? 1
+            : (to - from).y() < 0 ? -1
+                                  : 0);
+    for (QPoint p = from;; p += step) {
+        moveTo(area, p);
+        const QImage image = shot(area);
+        for (TMPanel *row : area->rows()) {
+            const QRect tab = area->tabRect(row);
+            const QColor fill = Pixels::at(image, tab.left() + 2, tab.top() + 2);
+            QVERIFY2(fill == (tab.contains(p) ? kTabHigh : kFace),
+                qPrintable(QStringLiteral("%1's tab with the pointer at %2,%3")
+                               .arg(row->objectName())
+                               .arg(p.x())
+                               .arg(p.y())));
+        }
+        if (p == to)
+            break;
+    }
+}
+
 void TestToolRows::pressedTabShowsTheDragCursor()
 {
     TForm1 *form = makeForm();
@@ -615,6 +663,88 @@ void TestToolRows::dragOutFloatsAndCloseDocks()
     QCOMPARE(spy.count(), 2);
 }
 
+void TestToolRows::floatingTabDragsBackAndDocks_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QPoint>("to"); // in the tool area
+    QTest::addColumn<QStringList>("order"); // empty: the row still floats
+    QTest::newRow("first row onto the other row")
+        << 0 << QPoint(200, 12) << QStringList{"MPanel1", "MPanel2"};
+    QTest::newRow("second row onto the other row")
+        << 1 << QPoint(300, 20) << QStringList{"MPanel1", "MPanel2"};
+    QTest::newRow("second row onto the other row's tab")
+        << 1 << QPoint(5, 5) << QStringList{"MPanel2", "MPanel1"};
+    QTest::newRow("over the editor") << 0 << QPoint(200, 120) << QStringList();
+    QTest::newRow("a click, no drag") << 0 << QPoint() << QStringList();
+    // Rolled up, the window shows no tool area.
+    QTest::newRow("window rolled up") << 0 << QPoint(200, 12) << QStringList{"rolled up"};
+}
+
+// The floating window's grip tab, dragged pixel by pixel in window-relative steps; the
+// window moves along with the pointer.
+void TestToolRows::floatingTabDragsBackAndDocks()
+{
+    QFETCH(int, row);
+    QFETCH(QPoint, to);
+    QFETCH(QStringList, order);
+    TForm1 *form = makeForm();
+    TPanelManager *area = control<TPanelManager>(form, "PanelManager1");
+    TMPanel *floated = control<TMPanel>(form, row == 0 ? "MPanel1" : "MPanel2");
+    drag(area, QPoint(5, row == 0 ? 12 : 37), QPoint(150, 200));
+    QPointer<TFloatPanel> panel = area->floatPanel(floated);
+    QVERIFY(panel);
+    QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
+    const QSize client = panel->size();
+    const bool rolledUp = order == QStringList{"rolled up"};
+    if (rolledUp) {
+        click(control<TPGCaptionBarRollupButton>(form, "PGCaptionBarRollupButton1"), QPoint(8, 8));
+        QTRY_COMPARE(form->height(), 22);
+        order.clear();
+    }
+
+    // The grip down the row's free left edge, lit under the pointer.
+    const QPoint grip(5, client.height() / 2);
+    moveTo(panel, grip);
+    QImage image = shot(panel);
+    QCOMPARE(Pixels::at(image, 0, 5), kLight);
+    QCOMPARE(Pixels::at(image, 9, 5), kDark);
+    QCOMPARE(Pixels::at(image, 2, 2), kTabHigh);
+    QCOMPARE(Pixels::at(image, 12, 5), kFace);
+
+    const QPoint start = panel->mapToGlobal(grip);
+    const QPoint end = to.isNull() ? start : area->mapToGlobal(to);
+    const QPoint windowStart = panel->pos();
+    press(panel, grip);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::DragMoveCursor);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint now = start + (end - start) * step / 8;
+        moveTo(panel, panel->mapFromGlobal(now));
+        QCOMPARE(panel->pos(), windowStart + now - start);
+    }
+    release(panel, panel->mapFromGlobal(end));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    if (order.isEmpty()) {
+        QVERIFY(!panel.isNull());
+        QCOMPARE(area->rowState(floated), RowState::Floating);
+        QCOMPARE(panel->size(), client);
+        QCOMPARE(area->height(), 26);
+        return;
+    }
+    QTRY_VERIFY(panel.isNull());
+    QStringList names;
+    for (TMPanel *r : area->rows()) {
+        names << r->objectName();
+        QCOMPARE(area->rowState(r), RowState::Shown);
+    }
+    QCOMPARE(names, order);
+    QCOMPARE(area->rows().at(0)->geometry(), QRect(10, 0, 403, 25));
+    QCOMPARE(area->rows().at(1)->geometry(), QRect(10, 25, 403, 25));
+    QCOMPARE(area->height(), 51);
+    QVERIFY(floated->bevelShown());
+    checkMemoKeepsItsBounds();
+}
+
 void TestToolRows::noRowLeftInTheArea()
 {
     TForm1 *form = makeForm();
@@ -654,5 +784,5 @@ void TestToolRows::windowClosedWhileRowFloats()
     QVERIFY(row.isNull());
 }
 
-QTEST_MAIN(TestToolRows)
+BOOTPAD_UI_MAIN(TestToolRows)
 #include "tst_toolrows.moc"

@@ -1,12 +1,15 @@
 #include "tfloatpanel.h"
 
+#include "tfloatgrip.h"
 #include "tmpanel.h"
+#include "tpanelmanager.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-TFloatPanel::TFloatPanel(TMPanel *row, QWidget *owner)
+TFloatPanel::TFloatPanel(
+    TMPanel *row, QWidget *owner, const QColor &tabColor, const QColor &highColor)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_row(row)
 {
@@ -20,6 +23,11 @@ TFloatPanel::TFloatPanel(TMPanel *row, QWidget *owner)
     row->setGeometry(0, 0, size.width(), size.height());
     row->show();
     setFixedSize(size);
+    m_grip = new TFloatGrip(tabColor, highColor, this);
+    m_grip->setGeometry(0, 0, TPanelManager::TabWidth, size.height());
+    m_grip->raise();
+    connect(m_grip, &TFloatGrip::dropped, this,
+        [this](const QPoint &globalPos) { Q_EMIT dropped(this, globalPos); });
 }
 
 TMPanel *TFloatPanel::takeRow()

@@ -40,7 +40,17 @@ void TPanelManager::addRow(TMPanel *row)
     row->setParent(this);
     m_rows.append(Row{row, row->height(), RowState::Shown, nullptr});
     connect(row, &QObject::destroyed, this, [this, row] { forget(row); });
+    // The rows lie inside this widget, so the pointer going from a tab onto a row leaves
+    // no trace here: the row's Enter is the sign that it left the tab.
+    row->installEventFilter(this);
     relayout();
+}
+
+bool TPanelManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter && !m_dragging)
+        setHotRow(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 QList<TMPanel *> TPanelManager::rows() const
@@ -109,10 +119,12 @@ void TPanelManager::floatRow(TMPanel *row, const QPoint &globalPos)
         return;
     if (m_hotRow == row)
         m_hotRow = nullptr;
-    auto *panel = new TFloatPanel(row, this);
+    auto *panel
+        = new TFloatPanel(row, this, m_tabColor, m_tabHighLight ? m_tabHighColor : QColor());
     m_rows[i].state = RowState::Floating;
     m_rows[i].floating = panel;
     connect(panel, &TFloatPanel::closed, this, &TPanelManager::dock);
+    connect(panel, &TFloatPanel::dropped, this, &TPanelManager::dropFloating);
     panel->show();
     panel->placeAt(globalPos);
     relayout();
@@ -131,6 +143,24 @@ void TPanelManager::dock(TFloatPanel *panel)
         relayout();
         return;
     }
+}
+
+// A floating row's tab let go over the tool area docks the row, as closing its window
+// does; let go on a row's tab, the row goes just above that row, as in the area.
+void TPanelManager::dropFloating(TFloatPanel *panel, const QPoint &globalPos)
+{
+    const QPoint pos = mapFromGlobal(globalPos);
+    // Only the part of the area that shows in its window counts: none while the window is
+    // rolled up.
+    const QPoint inWindow = mapTo(window(), pos);
+    QWidget *under = window()->rect().contains(inWindow) ? window()->childAt(inWindow) : nullptr;
+    if (!isVisible() || !under || (under != this && !isAncestorOf(under)))
+        return;
+    TMPanel *row = panel->row();
+    TMPanel *target = tabAt(pos);
+    panel->close();
+    if (row && target && rowState(row) == RowState::Shown)
+        moveRowAbove(row, target);
 }
 
 void TPanelManager::forget(TMPanel *row)
@@ -214,21 +244,22 @@ TMPanel *TPanelManager::tabAt(const QPoint &pos) const
     return nullptr;
 }
 
-void TPanelManager::drawTab(QPainter &p, const QRect &r, bool vertical, bool highlighted) const
+void TPanelManager::paintTab(
+    QPainter &p, const QRect &r, bool vertical, const QColor &fill, const QColor &dots)
 {
-    p.fillRect(r, highlighted ? m_tabHighColor : SysColors::clBtnFace);
+    p.fillRect(r, fill.isValid() ? fill : SysColors::clBtnFace);
     Edge::draw(p, r, SysColors::clBtnHighlight, SysColors::clBtnShadow);
     // Grip dots along the tab: each a dot of the tab colour with a light one below right.
     if (vertical) {
         for (int y = r.top() + 3; y + 1 <= r.bottom() - 2; y += 3) {
-            p.setPen(m_tabColor);
+            p.setPen(dots);
             p.drawPoint(r.left() + 4, y);
             p.setPen(SysColors::clBtnHighlight);
             p.drawPoint(r.left() + 5, y + 1);
         }
     } else {
         for (int x = r.left() + 3; x + 1 <= r.right() - 2; x += 3) {
-            p.setPen(m_tabColor);
+            p.setPen(dots);
             p.drawPoint(x, r.top() + 4);
             p.setPen(SysColors::clBtnHighlight);
             p.drawPoint(x + 1, r.top() + 5);
@@ -242,7 +273,9 @@ void TPanelManager::paintEvent(QPaintEvent *)
     for (const Row &row : std::as_const(m_rows)) {
         const QRect r = tabRect(row.panel);
         if (!r.isEmpty()) {
-            drawTab(p, r, row.state == RowState::Shown, m_tabHighLight && row.panel == m_hotRow);
+            const bool lit = m_tabHighLight && row.panel == m_hotRow;
+            paintTab(
+                p, r, row.state == RowState::Shown, lit ? m_tabHighColor : QColor(), m_tabColor);
         }
     }
 }

@@ -13,7 +13,8 @@ class TMPanel;
 // A click on a grip tab collapses its row into a short tab on a strip along the bottom
 // (a click there shows it again); dragging a tab onto another row's tab moves the row
 // just above that row; letting a tab go outside the tool area floats the row off into a
-// tool window of its own (TFloatPanel), and closing that window puts the row back.
+// tool window of its own (TFloatPanel); closing that window, or dragging its grip tab back
+// over the tool area, puts the row back.
 // Drags are plain mouse grabs: whatever sends the mouse events drives them.
 class TPanelManager : public QWidget {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     // is collapsed, none (empty) while it floats.
     QRect tabRect(TMPanel *row) const;
 
+    // Paints a grip tab into r: a raised bar of the button face (fill instead, when
+    // valid) with a line of grip dots in dots along it.
+    static void paintTab(
+        QPainter &p, const QRect &r, bool vertical, const QColor &fill, const QColor &dots);
+
     QColor tabColor() const { return m_tabColor; }
     QColor tabHighColor() const { return m_tabHighColor; }
 
@@ -57,6 +63,7 @@ public:
     void relayout();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -80,8 +87,8 @@ private:
     void endDrag();
     void setHotRow(TMPanel *row);
     void dock(TFloatPanel *panel);
+    void dropFloating(TFloatPanel *panel, const QPoint &globalPos);
     void forget(TMPanel *row);
-    void drawTab(QPainter &p, const QRect &r, bool vertical, bool highlighted) const;
 
     QList<Row> m_rows;
     QColor m_tabColor;
