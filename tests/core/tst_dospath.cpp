@@ -12,6 +12,8 @@ private Q_SLOTS:
     void resolvesIntoThePrefix_data();
     void resolvesIntoThePrefix();
     void homeWineWhenNoPrefix();
+    void driveCLookupOrder_data();
+    void driveCLookupOrder();
     void fileNamePart_data();
     void fileNamePart();
 
@@ -62,6 +64,115 @@ void TestDosPath::homeWineWhenNoPrefix()
     // Paths without a drive letter are used as they are.
     QCOMPARE(DosPath::toHost("relative/name.txt"), QString("relative/name.txt"));
     QCOMPARE(DosPath::toHost("/tmp/a.ini"), QString("/tmp/a.ini"));
+}
+
+namespace {
+
+const QString Unset = QStringLiteral("(unset)");
+
+void setOrUnset(const char *name, const QString &value)
+{
+    if (value == Unset)
+        qunsetenv(name);
+    else
+        qputenv(name, value.toLocal8Bit());
+}
+
+} // namespace
+
+// Drive C: is BOOTPAD_DRIVE_C, else WINEPREFIX's, else ~/.wine's; the other drives stay
+// with the prefix. Folders are named relative to a fixture root: dos/ (a DOSBox drive
+// in upper case), plain/ (no Windows directory), pfx/ (a prefix) and home/.
+void TestDosPath::driveCLookupOrder_data()
+{
+    QTest::addColumn<QString>("driveC");
+    QTest::addColumn<QString>("winePrefix");
+    QTest::addColumn<QString>("autoexec");
+    QTest::addColumn<QString>("driveD");
+    QTest::addColumn<QString>("windowsDirectory");
+    QTest::addColumn<QString>("prefixForWine");
+
+    QTest::newRow("BOOTPAD_DRIVE_C before WINEPREFIX") << "dos"
+                                                       << "pfx"
+                                                       << "dos/AUTOEXEC.BAT"
+                                                       << "pfx/dosdevices/d:/x.txt"
+                                                       << "C:\\WINDOWS"
+                                                       << "";
+    QTest::newRow("BOOTPAD_DRIVE_C before ~/.wine") << "dos" << Unset << "dos/AUTOEXEC.BAT"
+                                                    << "home/.wine/dosdevices/d:/x.txt"
+                                                    << "C:\\WINDOWS"
+                                                    << "";
+    QTest::newRow("WINEPREFIX without BOOTPAD_DRIVE_C") << Unset << "pfx"
+                                                        << "pfx/dosdevices/c:/autoexec.bat"
+                                                        << "pfx/dosdevices/d:/x.txt"
+                                                        << "C:\\windows"
+                                                        << "pfx";
+    QTest::newRow("an empty BOOTPAD_DRIVE_C counts as unset") << ""
+                                                              << "pfx"
+                                                              << "pfx/dosdevices/c:/autoexec.bat"
+                                                              << "pfx/dosdevices/d:/x.txt"
+                                                              << "C:\\windows"
+                                                              << "pfx";
+    QTest::newRow("~/.wine last") << Unset << Unset << "home/.wine/dosdevices/c:/autoexec.bat"
+                                  << "home/.wine/dosdevices/d:/x.txt"
+                                  << "C:\\windows"
+                                  << "home/.wine";
+    QTest::newRow("folder without a Windows directory") << "plain"
+                                                        << "pfx"
+                                                        << "plain/Autoexec.Bat"
+                                                        << "pfx/dosdevices/d:/x.txt"
+                                                        << "C:\\windows"
+                                                        << "";
+    QTest::newRow("a prefix's drive_c as the folder keeps its Wine")
+        << "pfx/drive_c" << Unset << "pfx/drive_c/autoexec.bat"
+        << "home/.wine/dosdevices/d:/x.txt"
+        << "C:\\windows"
+        << "pfx";
+    QTest::newRow("trailing slash") << "pfx/drive_c/" << Unset << "pfx/drive_c/autoexec.bat"
+                                    << "home/.wine/dosdevices/d:/x.txt"
+                                    << "C:\\windows"
+                                    << "pfx";
+}
+
+void TestDosPath::driveCLookupOrder()
+{
+    QFETCH(QString, driveC);
+    QFETCH(QString, winePrefix);
+    QFETCH(QString, autoexec);
+    QFETCH(QString, driveD);
+    QFETCH(QString, windowsDirectory);
+    QFETCH(QString, prefixForWine);
+
+    QTemporaryDir root;
+    const QString r = QFileInfo(root.path()).canonicalFilePath() + QLatin1Char('/');
+    QDir dir(r);
+    QVERIFY(dir.mkpath("dos/WINDOWS") && dir.mkpath("plain") && dir.mkpath("home")
+        && dir.mkpath("pfx/drive_c/windows") && dir.mkpath("pfx/dosdevices"));
+    QVERIFY(QFile::link("../drive_c", r + "pfx/dosdevices/c:"));
+    for (const char *name :
+        {"dos/AUTOEXEC.BAT", "plain/Autoexec.Bat", "pfx/drive_c/autoexec.bat"}) {
+        QFile file(r + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const QByteArray oldPrefix = qgetenv("WINEPREFIX");
+    const QByteArray oldHome = qgetenv("HOME");
+    setOrUnset("BOOTPAD_DRIVE_C", driveC == Unset || driveC.isEmpty() ? driveC : r + driveC);
+    setOrUnset("WINEPREFIX", winePrefix == Unset ? Unset : r + winePrefix);
+    qputenv("HOME", (r + "home").toLocal8Bit());
+
+    const QString host = DosPath::toHost("C:\\autoexec.bat");
+    const QString hostD = DosPath::toHost("D:\\x.txt");
+    const QString windows = DosPath::windowsDirectory();
+    const QString prefix = DosPath::driveCPrefix();
+    qunsetenv("BOOTPAD_DRIVE_C");
+    qputenv("WINEPREFIX", oldPrefix);
+    qputenv("HOME", oldHome);
+
+    QCOMPARE(host, r + autoexec);
+    QCOMPARE(hostD, r + driveD);
+    QCOMPARE(windows, windowsDirectory);
+    QCOMPARE(prefix, prefixForWine.isEmpty() ? QString() : r + prefixForWine);
 }
 
 void TestDosPath::fileNamePart_data()
