@@ -115,8 +115,8 @@ QString windowsDirectory()
         return QString();
     return QString::fromLocal8Bit(buffer);
 #else
-    return QLatin1String("C:\\")
-        + matchComponent(driveRoot(QLatin1Char('c')), QStringLiteral("windows"));
+    // Found in whatever case it has on drive C:, like every name there.
+    return QStringLiteral("C:\\windows");
 #endif
 }
 

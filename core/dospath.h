@@ -23,8 +23,8 @@ QString driveRoot(QChar letter);
 QString driveCPrefix();
 // The text after the last '\' or ':' (and, off Windows, '/').
 QString fileNamePart(const QString &path);
-// The Windows directory as the system reports it. On Linux it is the WINDOWS folder of
-// drive C:, named in the case it has on disk ("C:\\windows" when there is none).
+// The Windows directory as the system reports it; on Linux C:\windows, the WINDOWS
+// folder of drive C: in whatever case it has there.
 QString windowsDirectory();
 // The directory part of a host path, for starting a file dialog there.
 QString hostDirectory(const QString &path);

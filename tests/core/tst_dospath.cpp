@@ -1,4 +1,5 @@
 #include "dospath.h"
+#include "startupfiles.h"
 
 #include "testprefix.h"
 
@@ -89,48 +90,42 @@ void TestDosPath::driveCLookupOrder_data()
     QTest::addColumn<QString>("winePrefix");
     QTest::addColumn<QString>("autoexec");
     QTest::addColumn<QString>("driveD");
-    QTest::addColumn<QString>("windowsDirectory");
+    QTest::addColumn<QString>("winIni");
     QTest::addColumn<QString>("prefixForWine");
 
-    QTest::newRow("BOOTPAD_DRIVE_C before WINEPREFIX") << "dos"
-                                                       << "pfx"
-                                                       << "dos/AUTOEXEC.BAT"
-                                                       << "pfx/dosdevices/d:/x.txt"
-                                                       << "C:\\WINDOWS"
-                                                       << "";
-    QTest::newRow("BOOTPAD_DRIVE_C before ~/.wine") << "dos" << Unset << "dos/AUTOEXEC.BAT"
-                                                    << "home/.wine/dosdevices/d:/x.txt"
-                                                    << "C:\\WINDOWS"
-                                                    << "";
-    QTest::newRow("WINEPREFIX without BOOTPAD_DRIVE_C") << Unset << "pfx"
-                                                        << "pfx/dosdevices/c:/autoexec.bat"
-                                                        << "pfx/dosdevices/d:/x.txt"
-                                                        << "C:\\windows"
-                                                        << "pfx";
-    QTest::newRow("an empty BOOTPAD_DRIVE_C counts as unset") << ""
-                                                              << "pfx"
-                                                              << "pfx/dosdevices/c:/autoexec.bat"
-                                                              << "pfx/dosdevices/d:/x.txt"
-                                                              << "C:\\windows"
-                                                              << "pfx";
-    QTest::newRow("~/.wine last") << Unset << Unset << "home/.wine/dosdevices/c:/autoexec.bat"
-                                  << "home/.wine/dosdevices/d:/x.txt"
-                                  << "C:\\windows"
+    const QString pfxC = "pfx/dosdevices/c:/";
+    const QString pfxD = "pfx/dosdevices/d:/x.txt";
+    const QString homeC = "home/.wine/dosdevices/c:/";
+    const QString homeD = "home/.wine/dosdevices/d:/x.txt";
+    QTest::newRow("BOOTPAD_DRIVE_C before WINEPREFIX")
+        << "dos"
+        << "pfx"
+        << "dos/AUTOEXEC.BAT" << pfxD << "dos/WINDOWS/WIN.INI"
+        << "";
+    QTest::newRow("BOOTPAD_DRIVE_C before ~/.wine")
+        << "dos" << Unset << "dos/AUTOEXEC.BAT" << homeD << "dos/WINDOWS/WIN.INI"
+        << "";
+    QTest::newRow("WINEPREFIX without BOOTPAD_DRIVE_C")
+        << Unset << "pfx" << pfxC + "autoexec.bat" << pfxD << pfxC + "windows/win.ini"
+        << "pfx";
+    QTest::newRow("an empty BOOTPAD_DRIVE_C counts as unset")
+        << ""
+        << "pfx" << pfxC + "autoexec.bat" << pfxD << pfxC + "windows/win.ini"
+        << "pfx";
+    QTest::newRow("~/.wine last") << Unset << Unset << homeC + "autoexec.bat" << homeD
+                                  << homeC + "windows/win.ini"
                                   << "home/.wine";
-    QTest::newRow("folder without a Windows directory") << "plain"
-                                                        << "pfx"
-                                                        << "plain/Autoexec.Bat"
-                                                        << "pfx/dosdevices/d:/x.txt"
-                                                        << "C:\\windows"
-                                                        << "";
+    QTest::newRow("folder without a Windows directory")
+        << "plain"
+        << "pfx"
+        << "plain/Autoexec.Bat" << pfxD << "plain/windows/win.ini"
+        << "";
     QTest::newRow("a prefix's drive_c as the folder keeps its Wine")
-        << "pfx/drive_c" << Unset << "pfx/drive_c/autoexec.bat"
-        << "home/.wine/dosdevices/d:/x.txt"
-        << "C:\\windows"
+        << "pfx/drive_c" << Unset << "pfx/drive_c/autoexec.bat" << homeD
+        << "pfx/drive_c/windows/win.ini"
         << "pfx";
     QTest::newRow("trailing slash") << "pfx/drive_c/" << Unset << "pfx/drive_c/autoexec.bat"
-                                    << "home/.wine/dosdevices/d:/x.txt"
-                                    << "C:\\windows"
+                                    << homeD << "pfx/drive_c/windows/win.ini"
                                     << "pfx";
 }
 
@@ -140,7 +135,7 @@ void TestDosPath::driveCLookupOrder()
     QFETCH(QString, winePrefix);
     QFETCH(QString, autoexec);
     QFETCH(QString, driveD);
-    QFETCH(QString, windowsDirectory);
+    QFETCH(QString, winIni);
     QFETCH(QString, prefixForWine);
 
     QTemporaryDir root;
@@ -149,8 +144,8 @@ void TestDosPath::driveCLookupOrder()
     QVERIFY(dir.mkpath("dos/WINDOWS") && dir.mkpath("plain") && dir.mkpath("home")
         && dir.mkpath("pfx/drive_c/windows") && dir.mkpath("pfx/dosdevices"));
     QVERIFY(QFile::link("../drive_c", r + "pfx/dosdevices/c:"));
-    for (const char *name :
-        {"dos/AUTOEXEC.BAT", "plain/Autoexec.Bat", "pfx/drive_c/autoexec.bat"}) {
+    for (const char *name : {"dos/AUTOEXEC.BAT", "dos/WINDOWS/WIN.INI", "plain/Autoexec.Bat",
+             "pfx/drive_c/autoexec.bat", "pfx/drive_c/windows/win.ini"}) {
         QFile file(r + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -163,7 +158,8 @@ void TestDosPath::driveCLookupOrder()
 
     const QString host = DosPath::toHost("C:\\autoexec.bat");
     const QString hostD = DosPath::toHost("D:\\x.txt");
-    const QString windows = DosPath::windowsDirectory();
+    const QString windows = DosPath::toHost(
+        StartupFiles::inDirectory(DosPath::windowsDirectory(), StartupFiles::WinIni));
     const QString prefix = DosPath::driveCPrefix();
     qunsetenv("BOOTPAD_DRIVE_C");
     qputenv("WINEPREFIX", oldPrefix);
@@ -171,7 +167,7 @@ void TestDosPath::driveCLookupOrder()
 
     QCOMPARE(host, r + autoexec);
     QCOMPARE(hostD, r + driveD);
-    QCOMPARE(windows, windowsDirectory);
+    QCOMPARE(windows, r + winIni);
     QCOMPARE(prefix, prefixForWine.isEmpty() ? QString() : r + prefixForWine);
 }
 

@@ -26,7 +26,9 @@ public:
     {
         qputenv("WINEPREFIX", m_oldPrefix);
         qputenv("HOME", m_oldHome);
-        if (!m_oldDriveC.isNull())
+        if (m_oldDriveC.isNull())
+            qunsetenv("BOOTPAD_DRIVE_C");
+        else
             qputenv("BOOTPAD_DRIVE_C", m_oldDriveC);
     }
     TestPrefix(const TestPrefix &) = delete;
