@@ -115,7 +115,6 @@ QString windowsDirectory()
         return QString();
     return QString::fromLocal8Bit(buffer);
 #else
-    // Found in whatever case it has on drive C:, like every name there.
     return QStringLiteral("C:\\windows");
 #endif
 }
