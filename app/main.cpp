@@ -10,7 +10,13 @@
 
 int main(int argc, char *argv[])
 {
-    BootpadApplication app(argc, argv);
+    // The first argument is the file to edit whatever it looks like, so Qt is given none:
+    // its own options (-style, -display, -reverse ...) would otherwise take file names.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    BootpadApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Bootpad"));
     ClassicStyle::apply();
     // The main window's close decides when the program ends.
@@ -18,7 +24,6 @@ int main(int argc, char *argv[])
     WindowActivator::install();
 
     QtDialogs dialogs;
-    const QStringList args = QApplication::arguments().mid(1);
     TForm1 form1(&dialogs, args, CodePage::get(CodePage::userAnsiCodePage()));
     TAbout about(&form1);
     about.hide();

@@ -12,6 +12,9 @@ namespace DosPath {
 
 namespace {
 
+// Names the folder that stands for drive C: instead of the Wine prefix's.
+const char DriveCVariable[] = "BOOTPAD_DRIVE_C";
+
 // The entry of dir whose name equals name ignoring case; the exact name wins.
 QString matchComponent(const QString &dir, const QString &name)
 {
@@ -42,6 +45,34 @@ QString winePrefix()
     return prefix.isEmpty() ? QDir::homePath() + QLatin1String("/.wine") : prefix;
 }
 
+QString driveRoot(QChar letter)
+{
+    const QChar drive = letter.toLower();
+    if (drive == QLatin1Char('c')) {
+        QString folder = qEnvironmentVariable(DriveCVariable);
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        if (!folder.isEmpty())
+            return folder;
+    }
+    return winePrefix() + QLatin1String("/dosdevices/") + drive + QLatin1Char(':');
+}
+
+QString driveCPrefix()
+{
+    const QString folder = qEnvironmentVariable(DriveCVariable);
+    if (folder.isEmpty())
+        return winePrefix();
+    // A prefix's own drive_c given as the folder still has that prefix's Wine: its
+    // parent's dosdevices/c: leads back to it.
+    const QString drive = QFileInfo(folder).canonicalFilePath();
+    if (drive.isEmpty())
+        return QString();
+    const QString parent = QFileInfo(drive).path();
+    const QString link = QFileInfo(parent + QLatin1String("/dosdevices/c:")).canonicalFilePath();
+    return link == drive ? parent : QString();
+}
+
 QString toHost(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -49,8 +80,7 @@ QString toHost(const QString &path)
 #else
     if (!hasDriveLetter(path))
         return path;
-    QString host
-        = winePrefix() + QLatin1String("/dosdevices/") + path.at(0).toLower() + QLatin1Char(':');
+    QString host = driveRoot(path.at(0));
     const QStringList parts
         = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
     for (const QString &part : parts) {

@@ -7,16 +7,24 @@ namespace DosPath {
 
 // True for "X:\...", "X:/..." and other paths that start with a drive letter.
 bool hasDriveLetter(const QString &path);
-// The host path of a path as the user gave it. On Linux drive X: is
-// $WINEPREFIX/dosdevices/x: ($HOME/.wine when WINEPREFIX is unset), backslashes become
-// slashes, and a component missing in its exact case is matched case-insensitively.
-// Paths without a drive letter, and every path on Windows, come back unchanged.
+// The host path of a path as the user gave it. On Linux drive X: is the folder that
+// driveRoot() names, backslashes become slashes, and a component missing in its exact
+// case is matched case-insensitively. Paths without a drive letter, and every path on
+// Windows, come back unchanged.
 QString toHost(const QString &path);
-// The Wine prefix that holds the drives.
+// The Wine prefix that holds the drives: $WINEPREFIX, else $HOME/.wine.
 QString winePrefix();
+// The host folder of a drive (Linux). Drive C: is the folder named by BOOTPAD_DRIVE_C
+// when that is set (a DOSBox drive, a mounted disk image); every other drive, and drive
+// C: without it, is the Wine prefix's dosdevices/x:.
+QString driveRoot(QChar letter);
+// The Wine prefix whose drive C: is in use, for running Windows programs on it (Linux).
+// Empty when BOOTPAD_DRIVE_C names a folder that is not the drive C: of a prefix.
+QString driveCPrefix();
 // The text after the last '\' or ':' (and, off Windows, '/').
 QString fileNamePart(const QString &path);
-// The Windows directory as the system reports it.
+// The Windows directory as the system reports it; on Linux C:\windows, the WINDOWS
+// folder of drive C: in whatever case it has there.
 QString windowsDirectory();
 // name in directory, joined plainly with one backslash: a directory that already ends
 // with a backslash (the root of a drive, "C:\\") gives two in a row, as the system's own

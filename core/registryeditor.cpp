@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -56,13 +57,21 @@ bool RegistryEditor::start(const QString &path)
 {
     // The registry editor of a Wine prefix runs under wine, which is given the DOS path
     // and finds the file in the prefix itself; it is checked here first so that a
-    // missing editor gets a message rather than a silent wine error.
-    if (!QFileInfo(DosPath::toHost(path)).isFile())
+    // missing editor gets a message rather than a silent wine error. A drive C: that is
+    // a plain folder (a DOSBox drive, a disk image) has no Wine to run it.
+    const QString prefix = DosPath::driveCPrefix();
+    if (prefix.isEmpty() || !QFileInfo(DosPath::toHost(path)).isFile())
         return false;
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     if (wine.isEmpty())
         return false;
-    return QProcess::startDetached(wine, {path});
+    QProcess process;
+    process.setProgram(wine);
+    process.setArguments({path});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEPREFIX"), prefix);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 #endif

@@ -11,7 +11,8 @@ public:
     // The registry editor's path in the given Windows directory.
     static QString path(const QString &windowsDirectory);
     // Starts the registry editor of the current Windows directory; false when it could
-    // not be started (no Windows directory, no registry editor in it, no way to run it).
+    // not be started (no Windows directory, no registry editor in it, a drive C: that is
+    // no Wine prefix's, no way to run it).
     static bool launch();
 
 private:

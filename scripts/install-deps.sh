@@ -13,6 +13,9 @@ PACKAGES=(
   xvfb xdotool x11-utils xauth
   # printing tests: a private CUPS scheduler with a PDF queue, PDFs read back
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  # installing and packaging: icons drawn at build time, the validators of the desktop
+  # entry, the AppStream metainfo and the man page, and shlibdeps for the Debian package
+  python3 desktop-file-utils appstream man-db groff-base dpkg-dev
   # benchmarks
   hyperfine time
 )

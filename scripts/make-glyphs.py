@@ -590,6 +590,39 @@ def icon_picture():
     return rows_of(c)
 
 
+GEAR_7X7 = [
+    "k.kkk.k",
+    ".kwssk.",
+    "kwsksgk",
+    "ksktkgk",
+    "kssksgk",
+    ".kgggk.",
+    "k.kkk.k",
+]
+
+
+def icon16_picture():  # the window icon drawn again for 16x16, as menus show it
+    c = blank(16, 16)
+    for y in range(3, 16):
+        for x in range(2, 14):
+            c[y][x] = 'k'
+    for y in range(2, 15):
+        for x in range(1, 13):
+            edge = x in (1, 12) or y in (2, 14)
+            c[y][x] = 'k' if edge else 'w'
+    for x in range(2, 12):
+        c[3][x] = 'n'
+    for x in range(3, 12, 2):
+        c[1][x] = 'k'
+        c[2][x] = 's'
+        c[3][x] = 's'
+    for y, (x0, x1) in zip((6, 8, 10, 12), ((3, 10), (3, 8), (3, 7), (3, 6))):
+        for x in range(x0, x1 + 1):
+            c[y][x] = 'n'
+    stamp(c, GEAR_7X7, 8, 8)
+    return rows_of(c)
+
+
 # ---------------------------------------------------------------------------
 
 def main():
@@ -610,6 +643,7 @@ def main():
     write_xpm('caprollup', CAPROLLUP, background=WHITE)
     write_xpm('capmenu', capmenu_picture(), background=FUCHSIA)
     write_xpm('icon', icon_picture(), background=TEAL, check_corner=False)
+    write_xpm('icon16', icon16_picture(), background=TEAL, check_corner=False)
 
 
 if __name__ == '__main__':

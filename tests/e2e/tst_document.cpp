@@ -1,6 +1,7 @@
 #include "e2e.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,8 @@ class TestDocumentJourney : public QObject {
 
 private Q_SLOTS:
     void typeAndSaveWithTheButton();
+    void anyFirstArgumentIsTheFile_data();
+    void anyFirstArgumentIsTheFile();
 };
 
 void TestDocumentJourney::typeAndSaveWithTheButton()
@@ -38,6 +41,31 @@ void TestDocumentJourney::typeAndSaveWithTheButton()
                                      }())
             == QByteArray("[boot]\r\nshell=progman.exe"),
         5000);
+}
+
+// The program has no options: a name that looks like one, its own or Qt's, is the file to
+// edit, created at start-up when it is missing.
+void TestDocumentJourney::anyFirstArgumentIsTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("a Qt option") << "-reverse";
+}
+
+void TestDocumentJourney::anyFirstArgumentIsTheFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QProcessEnvironment env;
+    env.insert("HOME", dir.path());
+    E2E::Bootpad app({name, "ignored.txt"}, env);
+    QVERIFY(QDir::setCurrent(here));
+    QVERIFY2(app.waitForWindow(), "the main window did not appear");
+    QVERIFY(QFile::exists(dir.filePath(name)));
+    QVERIFY(!QFile::exists(dir.filePath("ignored.txt")));
+    QVERIFY(app.isRunning());
 }
 
 BOOTPAD_E2E_MAIN(TestDocumentJourney)

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // A throw-away Wine prefix with drive C: and a WINDOWS folder, made the process's
-// WINEPREFIX (and HOME) while it lives.
+// WINEPREFIX (and HOME) while it lives; BOOTPAD_DRIVE_C is unset meanwhile, so that
+// drive C: is the prefix's whatever the machine's environment says.
 class TestPrefix {
 public:
     TestPrefix()
@@ -16,6 +17,8 @@ public:
         QFile::link(QStringLiteral("../drive_c"), m_dir.filePath(QStringLiteral("dosdevices/c:")));
         m_oldPrefix = qgetenv("WINEPREFIX");
         m_oldHome = qgetenv("HOME");
+        m_oldDriveC = qgetenv("BOOTPAD_DRIVE_C");
+        qunsetenv("BOOTPAD_DRIVE_C");
         qputenv("WINEPREFIX", m_dir.path().toLocal8Bit());
         qputenv("HOME", m_dir.path().toLocal8Bit());
     }
@@ -23,6 +26,10 @@ public:
     {
         qputenv("WINEPREFIX", m_oldPrefix);
         qputenv("HOME", m_oldHome);
+        if (m_oldDriveC.isNull())
+            qunsetenv("BOOTPAD_DRIVE_C");
+        else
+            qputenv("BOOTPAD_DRIVE_C", m_oldDriveC);
     }
     TestPrefix(const TestPrefix &) = delete;
     TestPrefix &operator=(const TestPrefix &) = delete;
@@ -50,4 +57,5 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldPrefix;
     QByteArray m_oldHome;
+    QByteArray m_oldDriveC;
 };

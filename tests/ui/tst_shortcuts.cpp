@@ -254,13 +254,21 @@ void TestShortcuts::registryEditor_data()
     QTest::addColumn<bool>("wineOnPath");
     QTest::addColumn<QString>("regedit");
     QTest::addColumn<bool>("spacesInPrefix");
+    // BOOTPAD_DRIVE_C: unset, a DOS folder holding WINDOWS/REGEDIT.EXE, or the prefix's
+    // own drive_c (with WINEPREFIX naming another prefix).
+    QTest::addColumn<QString>("driveC");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("starts wine") << true << "windows/regedit.exe" << false << true;
-    QTest::newRow("upper-case names") << true << "WINDOWS/REGEDIT.EXE" << false << true;
-    QTest::newRow("prefix path with spaces") << true << "windows/regedit.exe" << true << true;
-    QTest::newRow("no wine on PATH") << false << "windows/regedit.exe" << false << false;
-    QTest::newRow("no regedit.exe in the prefix") << true << QString() << false << false;
-    QTest::newRow("regedit.exe is a folder") << true << "windows/regedit.exe/" << false << false;
+    QTest::newRow("starts wine") << true << "windows/regedit.exe" << false << "" << true;
+    QTest::newRow("upper-case names") << true << "WINDOWS/REGEDIT.EXE" << false << "" << true;
+    QTest::newRow("prefix path with spaces") << true << "windows/regedit.exe" << true << "" << true;
+    QTest::newRow("no wine on PATH") << false << "windows/regedit.exe" << false << "" << false;
+    QTest::newRow("no regedit.exe in the prefix") << true << QString() << false << "" << false;
+    QTest::newRow("regedit.exe is a folder")
+        << true << "windows/regedit.exe/" << false << "" << false;
+    QTest::newRow("drive C: a folder of no prefix")
+        << true << "windows/regedit.exe" << false << "dos folder" << false;
+    QTest::newRow("drive C: the prefix's drive_c")
+        << true << "windows/regedit.exe" << false << "drive_c" << true;
 }
 
 void TestShortcuts::registryEditor()
@@ -268,6 +276,7 @@ void TestShortcuts::registryEditor()
     QFETCH(bool, wineOnPath);
     QFETCH(QString, regedit);
     QFETCH(bool, spacesInPrefix);
+    QFETCH(QString, driveC);
     QFETCH(bool, starts);
 
     QString prefix = m_fx->prefix().path();
@@ -286,6 +295,16 @@ void TestShortcuts::registryEditor()
     else if (!regedit.isEmpty())
         QVERIFY(TestFiles::write(prefix + "/drive_c/" + regedit, "MZ"));
 
+    if (driveC == "dos folder") {
+        const QString dos = m_fx->file("dos");
+        QVERIFY(QDir().mkpath(dos + "/WINDOWS"));
+        QVERIFY(TestFiles::write(dos + "/WINDOWS/REGEDIT.EXE", "MZ"));
+        qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(dos));
+    } else if (driveC == "drive_c") {
+        qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(prefix + "/drive_c"));
+        qputenv("WINEPREFIX", QFile::encodeName(m_fx->file("another prefix")));
+    }
+
     const QString stub = makeStubWine();
     QVERIFY(!stub.isEmpty());
     const QString emptyFolder = m_fx->file("empty");
@@ -302,10 +321,14 @@ void TestShortcuts::registryEditor()
 
     const QString record = m_fx->file("wine-args");
     if (starts) {
+        // Wine runs on the prefix of drive C:, found back from its drive_c when that is
+        // drive C:.
+        const QString expectedPrefix
+            = driveC == "drive_c" ? QFileInfo(prefix).canonicalFilePath() : prefix;
         QVERIFY(m_fx->dialogs().errors().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
         QCOMPARE(QString::fromLocal8Bit(TestFiles::read(record)).split('\n'),
-            QStringList({"1", "C:\\windows\\Regedit.exe", prefix, ""}));
+            QStringList({"1", "C:\\windows\\Regedit.exe", expectedPrefix, ""}));
     } else {
         QCOMPARE(m_fx->dialogs().errors(), QStringList{kRegeditMissing});
         QTest::qWait(300);
