@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "hostpath.h"
 #include "qtdialogs.h"
 #include "syscolors.h"
 #include "tabout.h"
@@ -19,7 +20,14 @@ int main(int argc, char *argv[])
     WindowActivator::install();
 
     QtDialogs dialogs;
+#ifdef Q_OS_UNIX
+    // The file name exactly as the system gave it: QApplication::arguments() has already
+    // decoded it, and a name that is not UTF-8 would come out naming another file.
+    // QApplication has taken its own options out of argv by now.
+    const QStringList args = HostPath::arguments(argc, argv);
+#else
     const QStringList args = QApplication::arguments().mid(1);
+#endif
     TForm1 form1(&dialogs, args, CodePage::get(CodePage::userAnsiCodePage()));
     TAbout about(&form1);
     about.hide();

@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QSessionManager>
 
+#include <new>
+
 namespace {
 
 const QString kUntitled = QStringLiteral("Untitled");
@@ -237,17 +239,35 @@ void TForm1::LoadDocument(const QString &path)
         m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
         return;
     }
-    QString text = DocumentFile::textFromBytes(bytes, m_page);
-    bytes = QByteArray();
-    if (!Memo1->hasText(text)) {
-        if (!Memo1->setText(text)) {
-            m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
-            return;
+    try {
+        QString text = DocumentFile::textFromBytes(bytes, m_page);
+        bytes = QByteArray();
+        if (!Memo1->hasText(text)) {
+            if (!Memo1->setText(text)) {
+                m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
+                return;
+            }
+            Memo1->setModified(false);
         }
-        Memo1->setModified(false);
+    } catch (const std::bad_alloc &) {
+        // Memory ran out on the way into the editor; the document stays as it was.
+        m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
+        return;
     }
     FileName = path;
     m_hasFile = true;
+    reportLeftoverCopies(path);
+}
+
+void TForm1::reportLeftoverCopies(const QString &path)
+{
+    const QStringList copies = FileIO::leftoverCopies(DosPath::toHost(path));
+    if (copies.isEmpty())
+        return;
+    m_dialogs->showInformation(this, QStringLiteral("Bootpad"),
+        QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого "
+                          "этого файла:\n")
+            + copies.join(QLatin1Char('\n')));
 }
 
 Dialogs::Answer TForm1::AskSaveChanges()

@@ -141,6 +141,8 @@ private:
     bool saveDocument();
     bool saveDocumentAs();
     bool writeDocument();
+    // Tells where copies of the file's old content are that a killed save left behind.
+    void reportLeftoverCopies(const QString &path);
     // Asks about unsaved changes; true when the caller may go on.
     bool settleUnsavedChanges();
     // The start-up-file shortcuts: the save question, then the file.
