@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "hostpath.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
 #include "testfiles.h"
@@ -17,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Answer = Dialogs::Answer;
 using Kind = ScriptedDialogs::Kind;
@@ -45,6 +48,9 @@ private Q_SLOTS:
     void openIdenticalTextKeepsModifiedFlag();
     void fileNamedUntitledIsSavedInPlace();
     void tooLargeFileIsRefused();
+    void startWithNonUtf8NameEditsThatFile();
+    void specialFileIsNoDocument();
+    void copyLeftByKilledSaveIsReported();
     void nulBytesRoundTrip();
     void everyByteRoundTripsThroughTheEditor_data();
     void everyByteRoundTripsThroughTheEditor();
@@ -301,6 +307,85 @@ void TestForm1::tooLargeFileIsRefused()
     QCOMPARE(m_dialogs->errors(), QStringList{"Text exceeds memo capacity"});
     QCOMPARE(form->fileName(), file("a.txt"));
     QCOMPARE(form->Memo1->text(), QString("a"));
+}
+
+void TestForm1::startWithNonUtf8NameEditsThatFile()
+{
+    const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 menu.ini";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "[menu]\r\n", 8), ssize_t(8));
+    ::close(fd);
+    const char *argv[] = {"bootpad", name.constData()};
+    const QStringList args = HostPath::arguments(2, argv);
+
+    TForm1 *form = makeForm(args);
+    QCOMPARE(form->Memo1->text(), QString("[menu]\n"));
+    type(form, "x");
+    form->Save1Click(form->Save1);
+    QVERIFY(m_dialogs->calls().isEmpty());
+    // Nothing was created beside it under the name Qt would decode it to.
+    QVERIFY(!QFileInfo::exists(file(QString::fromUtf8("caf\uFFFD menu.ini"))));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    char buffer[16] = {};
+    const int again = ::open(name.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    const ssize_t n = ::read(again, buffer, sizeof buffer);
+    ::close(again);
+    ::unlink(name.constData()); // a name Qt cannot remove
+    QCOMPARE(QByteArray(buffer, int(n)), QByteArray("x[menu]\r\n"));
+}
+
+void TestForm1::specialFileIsNoDocument()
+{
+    // A FIFO with no writer: opening it for reading the ordinary way never returns.
+    const QString fifo = file("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QVERIFY(m_prefix->put("AUTOEXEC.BAT", "@echo off\r\n"));
+    TForm1 *form = makeForm({fifo});
+    QCOMPARE(m_dialogs->errors(),
+        QStringList{fifo + QString::fromUtf8("Не может быть открытым в данной программе")});
+    QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
+
+    m_dialogs->clear();
+    m_dialogs->queueOpen(fifo);
+    form->btnOpenClick(form->btnOpen);
+    QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file " + fifo});
+    QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
+
+    // A reader, so that a write into the FIFO would not block but show up here.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    m_dialogs->clear();
+    type(form, "x");
+    m_dialogs->queueSave(fifo);
+    form->SaveAs1Click(form->SaveAs1);
+    char c;
+    const ssize_t got = ::read(reader, &c, 1);
+    ::close(reader);
+    QCOMPARE(got, ssize_t(0));
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(m_dialogs->errors().first().startsWith("Cannot create file " + fifo + "\n"));
+    QVERIFY(form->Memo1->modified());
+}
+
+void TestForm1::copyLeftByKilledSaveIsReported()
+{
+    QVERIFY(TestFiles::write(file("cut.ini"), "[cut"));
+    QVERIFY(TestFiles::write(file("cut.ini.bootpad-old"), "[cut short]\r\n"));
+    QVERIFY(TestFiles::write(file("other.ini"), "x"));
+    QVERIFY(TestFiles::write(file("other.ini.bootpad-old-x"), "not a copy of ours"));
+    TForm1 *form = makeForm({file("cut.ini")});
+    QCOMPARE(form->Memo1->text(), QString("[cut"));
+    const QString notice
+        = QString::fromUtf8("Bootpad|Прерванное сохранение оставило копию прежнего "
+                            "содержимого этого файла:\n")
+        + file("cut.ini.bootpad-old");
+    QCOMPARE(m_dialogs->callsOf(Kind::Information).size(), 1);
+    QCOMPARE(m_dialogs->callsOf(Kind::Information).first().text, notice);
+    m_dialogs->clear();
+    form->LoadDocument(file("other.ini"));
+    QVERIFY(m_dialogs->calls().isEmpty());
 }
 
 void TestForm1::nulBytesRoundTrip()
