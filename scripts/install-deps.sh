@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xdotool x11-utils xauth
   # printing tests: a private CUPS scheduler with a PDF queue, PDFs read back
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  # fuzz targets: clang with libFuzzer
+  clang libclang-rt-14-dev
   # benchmarks
   hyperfine time
 )
