@@ -156,6 +156,14 @@ bool reserve(int fd, qint64 size)
     return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
+// Gives back the space reserved past the end of a file that keeps its old size.
+void release(int fd, off_t oldSize, qint64 reserved)
+{
+    if (reserved > oldSize)
+        ::fallocate(
+            fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, off_t(reserved) - oldSize);
+}
+
 bool writeNewContent(int fd, Source &source, qint64 size)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAllTo(fd, source))
@@ -225,12 +233,20 @@ bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
     if (fd < 0)
         return fail(reason, errno);
     struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(reason, EINVAL);
+    }
+    const qint64 size = sizeOf(source);
     int err = 0;
     Copy copy;
-    const qint64 size = sizeOf(source);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !reserve(fd, size)
-        || !makeCopy(fd, path, copy, err)) {
-        err = err ? err : errno;
+    if (!reserve(fd, size)) {
+        err = errno;
+        ::close(fd);
+        return fail(reason, err);
+    }
+    if (!makeCopy(fd, path, copy, err)) {
+        release(fd, st.st_size, size);
         ::close(fd);
         return fail(reason, err);
     }

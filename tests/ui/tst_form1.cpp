@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,6 +386,15 @@ void TestForm1::copyLeftByKilledSaveIsReported()
     QCOMPARE(m_dialogs->callsOf(Kind::Information).first().text, notice);
     m_dialogs->clear();
     form->LoadDocument(file("other.ini"));
+    QVERIFY(m_dialogs->calls().isEmpty());
+
+    // A copy still locked belongs to a save running now, in another window.
+    QVERIFY(TestFiles::write(file("busy.ini"), "x"));
+    QVERIFY(TestFiles::write(file("busy.ini.bootpad-old"), "old"));
+    const int held = ::open(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), O_RDONLY);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    form->LoadDocument(file("busy.ini"));
+    ::close(held);
     QVERIFY(m_dialogs->calls().isEmpty());
 }
 
