@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -336,9 +337,10 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
         *couldNotStart = old != nullptr;
         return fail(reason, EPERM);
     }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok)
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
         err = errno;
+    }
     step("temporary-written");
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -623,9 +623,15 @@ int readUnderMemoryLimit(const QString &path)
 #ifndef __SANITIZE_ADDRESS__
     // A sanitized child is limited by its allocator options instead: the sanitizer
     // reserves far more address space than any limit would leave.
+    // What the process has mapped now, and 64 MiB more.
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 3;
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
     struct rlimit limit { };
-    limit.rlim_cur = limit.rlim_max = rlim_t(128) << 20;
-    ::setrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max = pages * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
 #endif
     QByteArray out("old");
     const FileIO::ReadStatus status = FileIO::readAll(path, qint64(1) << 40, out);
