@@ -14,6 +14,7 @@
 #ifdef Q_OS_UNIX
 #include "fileiounix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
