@@ -1,6 +1,7 @@
 #include "bootpadapplication.h"
 #include "classicstyle.h"
 #include "codepage.h"
+#include "hostpath.h"
 #include "qtdialogs.h"
 #include "tabout.h"
 #include "tform1.h"
@@ -12,9 +13,9 @@ int main(int argc, char *argv[])
 {
     // The first argument is the file to edit whatever it looks like, so Qt is given none:
     // its own options (-style, -display, -reverse ...) would otherwise take file names.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    // The name is taken as the bytes the system gave: one that is not UTF-8 would come out
+    // of a decoding naming another file.
+    const QStringList args = HostPath::arguments(argc, argv);
     int qtArgc = 1;
     BootpadApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Bootpad"));

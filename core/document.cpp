@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 Document::Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes)
     : m_editor(editor)
     , m_window(window)
@@ -40,17 +42,35 @@ void Document::LoadDocument(const QString &path)
         m_window.showError(QStringLiteral("Text exceeds memo capacity"));
         return;
     }
-    QByteArray lines = DocumentFile::linesFromFile(std::move(bytes));
-    // The same text leaves the editor alone, its modified flag and selection included.
-    if (!m_editor.hasBytes(lines)) {
-        if (!m_editor.setBytes(std::move(lines))) {
-            m_window.showError(QStringLiteral("Text exceeds memo capacity"));
-            return;
+    try {
+        QByteArray lines = DocumentFile::linesFromFile(std::move(bytes));
+        // The same text leaves the editor alone, its modified flag and selection included.
+        if (!m_editor.hasBytes(lines)) {
+            if (!m_editor.setBytes(std::move(lines))) {
+                m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+                return;
+            }
+            m_editor.setModified(false);
         }
-        m_editor.setModified(false);
+    } catch (const std::bad_alloc &) {
+        // Memory ran out on the way into the editor; the document stays as it was.
+        m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+        return;
     }
     FileName = path;
     m_hasFile = true;
+    reportLeftoverCopies(path);
+}
+
+void Document::reportLeftoverCopies(const QString &path)
+{
+    const QStringList copies = FileIO::leftoverCopies(DosPath::toHost(path));
+    if (copies.isEmpty())
+        return;
+    m_window.showInformation(
+        QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого "
+                          "этого файла:\n")
+        + copies.join(QLatin1Char('\n')));
 }
 
 Document::Answer Document::AskSaveChanges()

@@ -53,6 +53,8 @@ public:
 private:
     // Asks about unsaved changes and saves on Yes; true when the caller may go on.
     bool settleUnsavedChanges();
+    // Tells where copies of the file's old content are that a killed save left behind.
+    void reportLeftoverCopies(const QString &path);
     bool write();
 
     DocumentEditor &m_editor;

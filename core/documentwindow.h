@@ -6,7 +6,7 @@
 #include <optional>
 
 // What the document needs of its window: the file dialogs, the save question, the error
-// box and the caption.
+// and information boxes and the caption.
 class DocumentWindow {
 public:
     enum class Answer { Yes, No, Cancel };
@@ -23,5 +23,7 @@ public:
     // The save question: Yes (default), No and Cancel.
     virtual Answer askYesNoCancel(const QString &text) = 0;
     virtual void showError(const QString &text) = 0;
+    // A notice with one OK button that is not an error.
+    virtual void showInformation(const QString &text) = 0;
     virtual void setCaption(const QString &text) = 0;
 };

@@ -31,6 +31,11 @@ QString matchComponent(const QString &dir, const QString &name)
     return name;
 }
 
+QString joined(const QString &root, const QStringList &folders)
+{
+    return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
+}
+
 } // namespace
 
 bool hasDriveLetter(const QString &path)
@@ -80,15 +85,23 @@ QString toHost(const QString &path)
 #else
     if (!hasDriveLetter(path))
         return path;
-    QString host = driveRoot(path.at(0));
+    const QString root = driveRoot(path.at(0));
     const QStringList parts
         = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    // As on DOS, ".." goes up one folder and stays at the root of the drive there, so
+    // that nothing outside the drive is reached through its letter.
+    QStringList folders;
     for (const QString &part : parts) {
-        if (part.isEmpty())
+        if (part.isEmpty() || part == QLatin1String("."))
             continue;
-        host += QLatin1Char('/') + matchComponent(host, part);
+        if (part == QLatin1String("..")) {
+            if (!folders.isEmpty())
+                folders.removeLast();
+            continue;
+        }
+        folders.append(matchComponent(joined(root, folders), part));
     }
-    return host;
+    return joined(root, folders);
 #endif
 }
 

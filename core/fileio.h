@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // File operations on host paths, done so that a failure never damages a user's file.
 namespace FileIO {
@@ -33,7 +34,11 @@ private:
 
 enum class ReadStatus { Ok, CannotOpen, TooLarge };
 
-// Reads a whole regular file. A file larger than maxBytes is refused before it is read.
+// Host paths are names as HostPath carries them, so that any name the system gave works.
+
+// Reads a whole regular file (through symbolic links). A file larger than maxBytes, or one
+// that memory cannot hold, is refused as TooLarge; a FIFO, device or socket is never
+// opened for reading (it could block or never end) and gives CannotOpen.
 ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out);
 
 // Whether a regular file of that name can be opened for reading.
@@ -44,11 +49,24 @@ bool createNew(const QString &hostPath);
 
 // Replaces the file's content with bytes so that the file is either the old one or the
 // new one, never half-written: a temporary file beside it is synced and renamed over it,
-// keeping its permissions and owner; a symbolic link is written through. Files with other
-// hard links, or in a directory we may not write, are written in place. A file the user
-// may not write is refused. On failure reason says why.
+// keeping its permissions, owner and extended attributes; a symbolic link, even a
+// dangling one, is written through. Files with other hard links, files whose owner could
+// not be given back, and files in a directory we may not write are written in place:
+// their space is reserved first and a synced copy of the old content is kept until the
+// new one is on disk. A file the user may not write, and anything but a regular file, is
+// refused. Temporary files abandoned by earlier, killed saves into the same directory are
+// removed. On failure reason says why.
 bool writeFile(const QString &hostPath, Source &source, QString *reason = nullptr);
 bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason = nullptr);
+
+// Copies of the old content of hostPath that an in-place save killed before it finished
+// left behind (beside the file or in the user's cache folder), as host paths.
+QStringList leftoverCopies(const QString &hostPath);
+
+// For tests: called with the name of each step a save reaches ("temporary-written",
+// "copy-made", "in-place-written"), so that a test can stop the process there.
+using StepHook = void (*)(const char *step);
+void setStepHook(StepHook hook);
 
 // The largest file that can be held in memory on this machine, in bytes.
 qint64 defaultMaxFileSize();

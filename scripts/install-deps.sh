@@ -16,6 +16,8 @@ PACKAGES=(
   # installing and packaging: icons drawn at build time, the validators of the desktop
   # entry, the AppStream metainfo and the man page, and shlibdeps for the Debian package
   python3 desktop-file-utils appstream man-db groff-base dpkg-dev
+  # fuzz targets: clang with libFuzzer
+  clang libclang-rt-14-dev
   # benchmarks
   hyperfine time
 )

@@ -72,12 +72,14 @@ public:
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
     void showError(const QString &text) override { errors.append(text); }
+    void showInformation(const QString &text) override { notices.append(text); }
     void setCaption(const QString &text) override { caption = text; }
 
     QList<std::optional<QString>> open;
     QList<std::optional<QString>> save;
     QList<Answer> answers;
     QStringList questions;
+    QStringList notices;
     QStringList errors;
     QStringList openOffered;
     QStringList openFilters;

@@ -45,6 +45,15 @@ void TestDosPath::resolvesIntoThePrefix_data()
                                                  << "dosdevices/c:/config.sys";
     QTest::newRow("double backslash") << "C:\\\\win.ini"
                                       << "dosdevices/c:/win.ini";
+    // ".." stops at the root of the drive, as on DOS.
+    QTest::newRow("up past the root") << "C:\\..\\..\\etc\\hostname"
+                                      << "dosdevices/c:/etc/hostname";
+    QTest::newRow("up right after the drive") << "C:..\\etc/passwd"
+                                              << "dosdevices/c:/etc/passwd";
+    QTest::newRow("up and down again") << "C:\\windows\\..\\..\\WINDOWS\\.\\win.ini"
+                                       << "dosdevices/c:/WINDOWS/Win.Ini";
+    QTest::newRow("the root itself") << "C:\\.."
+                                     << "dosdevices/c:";
 }
 
 void TestDosPath::resolvesIntoThePrefix()

@@ -1,4 +1,5 @@
 #include "fileio.h"
+#include "hostpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +7,102 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
+
+QByteArray native(const QString &path)
+{
+    QByteArray bytes;
+    return HostPath::toNative(path, bytes) ? bytes : QByteArray("<unrepresentable>");
+}
+
+// The step at which a child process stops, as if killed there.
+const char *g_stopAt = "";
+constexpr int kStopped = 42;
+
+void stopAtStep(const char *step)
+{
+    if (std::strcmp(step, g_stopAt) == 0)
+        ::_exit(kStopped);
+}
+
+// Runs body in a child process; its exit status, or -1 when it did not exit.
+int inChild(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A save killed at the named step, in a child process (as user uid when not -1).
+int killedSave(
+    const QString &path, const QByteArray &bytes, const char *step, uid_t uid = uid_t(-1))
+{
+    return inChild([&] {
+        if (uid != uid_t(-1) && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+            return 3;
+        g_stopAt = step;
+        FileIO::setStepHook(stopAtStep);
+        return FileIO::writeFile(path, bytes) ? 0 : 4;
+    });
+}
+
+QStringList temporaries(const QString &dir)
+{
+    return QDir(dir).entryList(QStringList{".bootpad-*"}, QDir::Hidden | QDir::Files, QDir::Name);
+}
+
+bool setMtimeBack(const QString &path, int seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, native(path).constData(), times, 0) == 0;
+}
+
+// A small tmpfs mounted over a temporary folder while it lives.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char *size)
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted
+            = ::mount("tmpfs", native(m_dir.path()).constData(), "tmpfs", 0, options.constData())
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(native(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 QByteArray contents(const QString &path)
 {
@@ -40,6 +133,23 @@ private Q_SLOTS:
     void readOnlyDirectoryFallsBackToInPlace();
     void newFileInMissingFolderFails();
     void largeFileIsWrittenWhole();
+    void nativeNamesRoundTrip_data();
+    void nativeNamesRoundTrip();
+    void nonUtf8NameIsReadAndWritten();
+    void unrepresentableNameTouchesNothing();
+    void specialFilesAreNeverOpened_data();
+    void specialFilesAreNeverOpened();
+    void saveThroughDanglingSymlinkCreatesTarget_data();
+    void saveThroughDanglingSymlinkCreatesTarget();
+    void inPlaceSaveOnFullDisk_data();
+    void inPlaceSaveOnFullDisk();
+    void killedInPlaceSaveLeavesCopy_data();
+    void killedInPlaceSaveLeavesCopy();
+    void abandonedTemporariesAreRemoved();
+    void saveKeepsExtendedAttributes_data();
+    void saveKeepsExtendedAttributes();
+    void saveKeepsSetgidOfAnotherOwner();
+    void readingWhenMemoryRunsOut();
 
 private:
     QTemporaryDir m_dir;
@@ -168,5 +278,392 @@ void TestFileIO::largeFileIsWrittenWhole()
     QCOMPARE(contents(path), bytes);
 }
 
-QTEST_APPLESS_MAIN(TestFileIO)
+void TestFileIO::nativeNamesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("menu.ini") << QString("menu.ini");
+    QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9") << QString::fromUtf8("café");
+    QTest::newRow("latin-1 byte") << QByteArray("caf\xe9 menu.ini")
+                                  << QString("caf") + QChar(0xDCE9) + " menu.ini";
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                  "b")
+                                    << QString("a") + QChar(0xDCC0) + QChar(0xDCAF) + "b";
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xa0\x80") << QString() + QChar(0xDCED) + QChar(0xDCA0) + QChar(0xDC80);
+    QTest::newRow("cut short sequence")
+        << QByteArray("x\xe2\x82") << QString("x") + QChar(0xDCE2) + QChar(0xDC82);
+    QTest::newRow("beyond the bmp") << QByteArray("\xf0\x9f\x98\x80") << QString::fromUtf8("😀");
+}
+
+void TestFileIO::nativeNamesRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(HostPath::fromNative(bytes), shown);
+    QByteArray back;
+    QVERIFY(HostPath::toNative(shown, back));
+    QCOMPARE(back, bytes);
+    const char *argv[] = {"bootpad", bytes.constData(), "ignored"};
+    QCOMPARE(HostPath::arguments(3, argv), (QStringList{shown, "ignored"}));
+}
+
+void TestFileIO::nonUtf8NameIsReadAndWritten()
+{
+    const QByteArray name = QFile::encodeName(m_dir.path()) + "/caf\xe9 menu.ini";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "[menu]", 6), ssize_t(6));
+    ::close(fd);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+
+    const QString path = HostPath::fromNative(name);
+    QVERIFY(FileIO::canOpenForReading(path));
+    QByteArray out;
+    QCOMPARE(FileIO::readAll(path, 100, out), FileIO::ReadStatus::Ok);
+    QCOMPARE(out, QByteArray("[menu]"));
+    QVERIFY(!FileIO::createNew(path));
+    QVERIFY(FileIO::writeFile(path, "[new]"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    const int again = ::open(name.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    char buffer[16] = {};
+    QCOMPARE(::read(again, buffer, sizeof buffer), ssize_t(5));
+    ::close(again);
+    // QTemporaryDir could not remove it: Qt cannot name it.
+    QCOMPARE(::unlink(name.constData()), 0);
+    QCOMPARE(QByteArray(buffer), QByteArray("[new]"));
+}
+
+void TestFileIO::unrepresentableNameTouchesNothing()
+{
+    QTemporaryDir dir;
+    for (const QChar bad : {QChar(0xD800), QChar(0xDC41), QChar(0)}) {
+        const QString path = dir.filePath(QString("x") + bad + "y.txt");
+        QByteArray out("old");
+        QCOMPARE(FileIO::readAll(path, 100, out), FileIO::ReadStatus::CannotOpen);
+        QCOMPARE(out, QByteArray("old"));
+        QVERIFY(!FileIO::canOpenForReading(path));
+        QVERIFY(!FileIO::createNew(path));
+        QString reason;
+        QVERIFY(!FileIO::writeFile(path, "x", &reason));
+        QVERIFY(!reason.isEmpty());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+void TestFileIO::specialFilesAreNeverOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("character device") << "device";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("symlink to a fifo") << "link";
+}
+
+void TestFileIO::specialFilesAreNeverOpened()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath("special");
+    int reader = -1;
+    int socketFd = -1;
+    if (kind == "fifo" || kind == "link") {
+        QCOMPARE(::mkfifo(native(dir.filePath("fifo")).constData(), 0644), 0);
+        // A reader, so that a write would not block but show up here.
+        reader = ::open(native(dir.filePath("fifo")).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        path = dir.filePath("fifo");
+        if (kind == "link") {
+            QVERIFY(QFile::link(path, dir.filePath("link")));
+            path = dir.filePath("link");
+        }
+    } else if (kind == "device") {
+        path = "/dev/zero";
+    } else {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, native(path).constData(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    QByteArray out("old");
+    QCOMPARE(FileIO::readAll(path, qint64(1) << 40, out), FileIO::ReadStatus::CannotOpen);
+    QCOMPARE(out, QByteArray("old"));
+    QVERIFY(!FileIO::canOpenForReading(path));
+    QVERIFY(!FileIO::createNew(path));
+    QString reason;
+    QVERIFY(!FileIO::writeFile(path, "written", &reason));
+    QVERIFY(!reason.isEmpty());
+    if (reader >= 0) {
+        char c;
+        QVERIFY(::read(reader, &c, 1) <= 0);
+        ::close(reader);
+        QVERIFY(QFileInfo(dir.filePath("fifo")).exists());
+    }
+    if (socketFd >= 0)
+        ::close(socketFd);
+}
+
+void TestFileIO::saveThroughDanglingSymlinkCreatesTarget_data()
+{
+    QTest::addColumn<QString>("linkTarget");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("relative") << "made.txt"
+                              << "made.txt";
+    QTest::newRow("into a folder") << "sub/made.txt"
+                                   << "sub/made.txt";
+    QTest::newRow("absolute") << "@/abs.txt"
+                              << "abs.txt";
+    QTest::newRow("link to a dangling link") << "second"
+                                             << "end.txt";
+}
+
+void TestFileIO::saveThroughDanglingSymlinkCreatesTarget()
+{
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, created);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(::symlink("end.txt", native(dir.filePath("second")).constData()) == 0);
+    linkTarget.replace("@", dir.path());
+    QVERIFY(
+        ::symlink(native(linkTarget).constData(), native(dir.filePath("link")).constData()) == 0);
+    QVERIFY(FileIO::writeFile(dir.filePath("link"), "through"));
+    QVERIFY(QFileInfo(dir.filePath("link")).isSymLink());
+    QCOMPARE(contents(dir.filePath(created)), QByteArray("through"));
+}
+
+void TestFileIO::inPlaceSaveOnFullDisk_data()
+{
+    QTest::addColumn<int>("newKiB");
+    QTest::addColumn<bool>("fits");
+    // 512 KiB in all: the old file takes 150, a filler 250, so about 110 are free.
+    QTest::newRow("no room for the new content") << 300 << false;
+    QTest::newRow("room for the new content, the copy goes to the cache") << 200 << true;
+}
+
+void TestFileIO::inPlaceSaveOnFullDisk()
+{
+    QFETCH(int, newKiB);
+    QFETCH(bool, fits);
+    SmallDisk disk("512k");
+    if (!disk.mounted())
+        QSKIP("cannot mount a small tmpfs here");
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QByteArray old(150 * 1024, 'o');
+    const QString path = disk.filePath("a.txt");
+    put(path, old);
+    put(disk.filePath("filler"), QByteArray(250 * 1024, 'f'));
+    // A second name makes the save go in place.
+    QVERIFY(::link(native(path).constData(), native(disk.filePath("b.txt")).constData()) == 0);
+
+    const QByteArray fresh(newKiB * 1024, 'n');
+    QString reason;
+    const bool saved = FileIO::writeFile(path, fresh, &reason);
+    qputenv("HOME", oldHome);
+    QCOMPARE(saved, fits);
+    QCOMPARE(contents(path), fits ? fresh : old);
+    QCOMPARE(contents(disk.filePath("b.txt")), fits ? fresh : old);
+    if (!fits)
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    // No copy is left behind, beside the file or in the cache.
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{"a.txt", "b.txt", "filler"}));
+    QCOMPARE(
+        QDir(home.filePath(".cache/bootpad")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestFileIO::killedInPlaceSaveLeavesCopy_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("hard link, killed after the copy") << "hard link"
+                                                      << "copy-made";
+    QTest::newRow("hard link, killed while writing") << "hard link"
+                                                     << "in-place-written";
+    QTest::newRow("folder not writable, killed while writing") << "folder"
+                                                               << "in-place-written";
+}
+
+void TestFileIO::killedInPlaceSaveLeavesCopy()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, step);
+    const uid_t other = 65534;
+    if (why == "folder" && ::geteuid() != 0)
+        QSKIP("needs root to save as another user");
+    QTemporaryDir base;
+    const QByteArray oldHome = qgetenv("HOME");
+    QVERIFY(QDir(base.path()).mkpath("home") && QDir(base.path()).mkpath("docs"));
+    const QString home = base.filePath("home");
+    const QString path = base.filePath("docs/f.txt");
+    const QByteArray old = "old content that is longer than the new one";
+    put(path, old);
+    uid_t uid = uid_t(-1);
+    if (why == "hard link") {
+        QVERIFY(
+            ::link(native(path).constData(), native(base.filePath("docs/g.txt")).constData()) == 0);
+    } else {
+        uid = other;
+        QVERIFY(::chmod(native(base.path()).constData(), 0755) == 0);
+        QVERIFY(::chown(native(home).constData(), other, other) == 0);
+        QVERIFY(::chown(native(path).constData(), other, other) == 0);
+        QVERIFY(::chmod(native(base.filePath("docs")).constData(), 0555) == 0);
+    }
+    qputenv("HOME", QFile::encodeName(home));
+    const int status = killedSave(path, "new", step.toLatin1().constData(), uid);
+    const QStringList copies = FileIO::leftoverCopies(path);
+    qputenv("HOME", oldHome);
+    ::chmod(native(base.filePath("docs")).constData(), 0755);
+    QCOMPARE(status, kStopped);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(contents(copies.first()), old);
+    if (why == "hard link")
+        QCOMPARE(copies.first(), path + ".bootpad-old");
+    else
+        QVERIFY2(copies.first().startsWith(home + "/.cache/bootpad/"), qPrintable(copies.first()));
+
+    // A later save keeps that copy: it may be the only whole old content there is.
+    qputenv("HOME", QFile::encodeName(home));
+    QVERIFY(FileIO::writeFile(path, "later"));
+    QCOMPARE(FileIO::leftoverCopies(path), copies);
+    qputenv("HOME", oldHome);
+    QCOMPARE(contents(copies.first()), old);
+    QCOMPARE(contents(path), QByteArray("later"));
+}
+
+void TestFileIO::abandonedTemporariesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.txt");
+    put(path, "old");
+    QCOMPARE(killedSave(path, "new", "temporary-written"), kStopped);
+    const QStringList killed = temporaries(dir.path());
+    QCOMPARE(killed.size(), 1);
+    QVERIFY(setMtimeBack(dir.filePath(killed.first()), 3600));
+    // A save still writing (its lock held), one just begun, and a name not of ours stay.
+    put(dir.filePath(".bootpad-LOCKED"), "x");
+    QVERIFY(setMtimeBack(dir.filePath(".bootpad-LOCKED"), 3600));
+    const int held = ::open(native(dir.filePath(".bootpad-LOCKED")).constData(), O_RDONLY);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    put(dir.filePath(".bootpad-RECENT"), "x");
+    put(dir.filePath(".bootpad-notours"), "x");
+    QVERIFY(setMtimeBack(dir.filePath(".bootpad-notours"), 3600));
+
+    QVERIFY(FileIO::writeFile(path, "saved"));
+    ::close(held);
+    QCOMPARE(contents(path), QByteArray("saved"));
+    QCOMPARE(temporaries(dir.path()),
+        (QStringList{".bootpad-LOCKED", ".bootpad-RECENT", ".bootpad-notours"}));
+}
+
+void TestFileIO::saveKeepsExtendedAttributes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("user attribute") << QByteArray("user.bootpad.test") << QByteArray("kept");
+    // Version 2; user::rw-, user 1234 r--, group::r--, mask::r--, other::---.
+    const quint32 acl[] = {2, 0x00060001, 0xFFFFFFFF, 0x00040002, 1234, 0x00040004, 0xFFFFFFFF,
+        0x00040010, 0xFFFFFFFF, 0x00000020, 0xFFFFFFFF};
+    QTest::newRow("access control list") << QByteArray(
+        "system.posix_acl_access") << QByteArray(reinterpret_cast<const char *>(acl), sizeof acl);
+}
+
+void TestFileIO::saveKeepsExtendedAttributes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    const QString path = m_dir.filePath("attributes.txt");
+    QFile::remove(path);
+    put(path, "old");
+    if (::setxattr(
+            native(path).constData(), name.constData(), value.constData(), size_t(value.size()), 0)
+        != 0) {
+        QSKIP(qPrintable("this file system takes no " + name + ": " + std::strerror(errno)));
+    }
+    QVERIFY(FileIO::writeFile(path, "new"));
+    QCOMPARE(contents(path), QByteArray("new"));
+    QByteArray got(256, '\0');
+    const ssize_t n
+        = ::getxattr(native(path).constData(), name.constData(), got.data(), size_t(got.size()));
+    QVERIFY2(n >= 0, std::strerror(errno));
+    got.truncate(n);
+    QCOMPARE(got, value);
+}
+
+void TestFileIO::saveKeepsSetgidOfAnotherOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to give a file to another owner");
+    const QString path = m_dir.filePath("setgid.sh");
+    put(path, "old");
+    QVERIFY(::chown(native(path).constData(), 1000, 1000) == 0);
+    QVERIFY(::chmod(native(path).constData(), 02755) == 0);
+    QVERIFY(FileIO::writeFile(path, "new"));
+    struct stat st { };
+    QVERIFY(::stat(native(path).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 02755);
+    QCOMPARE(int(st.st_uid), 1000);
+    QCOMPARE(int(st.st_gid), 1000);
+}
+
+namespace {
+
+constexpr qint64 kLargeFile = qint64(256) << 20;
+const char *const kMemoryChild = "BOOTPAD_TEST_READ_UNDER_LIMIT";
+
+// In the child: reads a file with less memory than it takes. 0 when it was refused as
+// too large, 1 when it was read, 2 otherwise; a crash ends the process.
+int readUnderMemoryLimit(const QString &path)
+{
+#ifndef __SANITIZE_ADDRESS__
+    // A sanitized child is limited by its allocator options instead: the sanitizer
+    // reserves far more address space than any limit would leave.
+    // What the process has mapped now, and 64 MiB more.
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 3;
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+    struct rlimit limit { };
+    limit.rlim_cur = limit.rlim_max = pages * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+#endif
+    QByteArray out("old");
+    const FileIO::ReadStatus status = FileIO::readAll(path, qint64(1) << 40, out);
+    if (status == FileIO::ReadStatus::TooLarge && out == "old")
+        return 0;
+    return status == FileIO::ReadStatus::Ok ? 1 : 2;
+}
+
+} // namespace
+
+void TestFileIO::readingWhenMemoryRunsOut()
+{
+    // A sparse file: large, but taking no room on the disk.
+    const QString path = m_dir.filePath("sparse.bin");
+    put(path, "");
+    QVERIFY(::truncate(native(path).constData(), kLargeFile) == 0);
+    const int status = inChild([&] {
+        ::setenv(kMemoryChild, native(path).constData(), 1);
+        const QByteArray asan
+            = qgetenv("ASAN_OPTIONS") + ":allocator_may_return_null=1:max_allocation_size_mb=64";
+        ::setenv("ASAN_OPTIONS", asan.constData(), 1);
+        ::execl("/proc/self/exe", "tst_fileio", static_cast<char *>(nullptr));
+        return 3;
+    });
+    QCOMPARE(status, 0);
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kMemoryChild))
+        return readUnderMemoryLimit(HostPath::fromNative(qgetenv(kMemoryChild)));
+    TestFileIO test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fileio.moc"

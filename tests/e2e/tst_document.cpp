@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestDocumentJourney : public QObject {
     Q_OBJECT
@@ -13,6 +16,7 @@ private Q_SLOTS:
     void typeAndSaveWithTheButton();
     void anyFirstArgumentIsTheFile_data();
     void anyFirstArgumentIsTheFile();
+    void startCreatesTheFileNamedByTheBytesGiven();
 };
 
 void TestDocumentJourney::typeAndSaveWithTheButton()
@@ -66,6 +70,27 @@ void TestDocumentJourney::anyFirstArgumentIsTheFile()
     QVERIFY(QFile::exists(dir.filePath(name)));
     QVERIFY(!QFile::exists(dir.filePath("ignored.txt")));
     QVERIFY(app.isRunning());
+}
+
+void TestDocumentJourney::startCreatesTheFileNamedByTheBytesGiven()
+{
+    // QProcess would re-encode the name: a shell passes the byte E9 as it is.
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9 menu.ini";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start("/bin/sh",
+        {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351 menu.ini')\"", BOOTPAD_BINARY, dir.path()});
+    QVERIFY(process.waitForStarted());
+    // Start-up creates the missing file under exactly that name, not under U+FFFD.
+    QTRY_VERIFY_WITH_TIMEOUT(::access(name.constData(), F_OK) == 0, 20000);
+    process.kill();
+    process.waitForFinished(5000);
+    QVERIFY(!QFile::exists(dir.filePath(QString::fromUtf8("caf\uFFFD menu.ini"))));
+    ::unlink(name.constData()); // a name Qt cannot remove
 }
 
 BOOTPAD_E2E_MAIN(TestDocumentJourney)

@@ -1,6 +1,8 @@
 #include "codepagerows.h"
+#include "document.h"
 #include "formcontrol.h"
 #include "formfixture.h"
+#include "hostpath.h"
 #include "scripteddialogs.h"
 #include "tdivider.h"
 #include "testfiles.h"
@@ -18,8 +20,11 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Answer = Dialogs::Answer;
 using Kind = ScriptedDialogs::Kind;
@@ -39,6 +44,9 @@ private Q_SLOTS:
     void closeQuestion_data();
     void closeQuestion();
     void openCancelAndUnreadable();
+    void startWithNonUtf8NameEditsThatFile();
+    void specialFileIsNoDocument();
+    void copyLeftByKilledSaveIsReported();
     void nulBytesRoundTrip();
     void everyByteRoundTripsThroughTheEditor_data();
     void everyByteRoundTripsThroughTheEditor();
@@ -201,6 +209,94 @@ void TestForm1::openCancelAndUnreadable()
     m_fx->dialogs().clear();
     form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
     QCOMPARE(m_fx->dialogs().callsOf(Kind::Open).at(0).initialName, QString("missing.txt"));
+}
+
+void TestForm1::startWithNonUtf8NameEditsThatFile()
+{
+    const QByteArray name = QFile::encodeName(m_fx->dir()) + "/caf\xe9 menu.ini";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "[menu]\r\n", 8), ssize_t(8));
+    ::close(fd);
+    const char *argv[] = {"bootpad", name.constData()};
+    const QStringList args = HostPath::arguments(2, argv);
+
+    TForm1 *form = makeForm(args);
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("[menu]\n"));
+    type(form, "x");
+    form->Save1Click(control<TTransparentButton>(form, "Save1"));
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
+    // Nothing was created beside it under the name Qt would decode it to.
+    QVERIFY(!QFileInfo::exists(file(QString::fromUtf8("caf\uFFFD menu.ini"))));
+    QVERIFY(QDir(m_fx->dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    char buffer[16] = {};
+    const int again = ::open(name.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    const ssize_t n = ::read(again, buffer, sizeof buffer);
+    ::close(again);
+    ::unlink(name.constData()); // a name Qt cannot remove
+    QCOMPARE(QByteArray(buffer, int(n)), QByteArray("x[menu]\r\n"));
+}
+
+void TestForm1::specialFileIsNoDocument()
+{
+    // A FIFO with no writer: opening it for reading the ordinary way never returns.
+    const QString fifo = file("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QVERIFY(m_fx->prefix().put("AUTOEXEC.BAT", "@echo off\r\n"));
+    TForm1 *form = makeForm({fifo});
+    QCOMPARE(m_fx->dialogs().errors(),
+        QStringList{fifo + QString::fromUtf8("Не может быть открытым в данной программе")});
+    QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
+
+    m_fx->dialogs().clear();
+    m_fx->dialogs().queueOpen(fifo);
+    form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + fifo});
+    QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
+
+    // A reader, so that a write into the FIFO would not block but show up here.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    m_fx->dialogs().clear();
+    type(form, "x");
+    m_fx->dialogs().queueSave(fifo);
+    form->SaveAs1Click(control<TTransparentButton>(form, "SaveAs1"));
+    char c;
+    const ssize_t got = ::read(reader, &c, 1);
+    ::close(reader);
+    QCOMPARE(got, ssize_t(0));
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY(m_fx->dialogs().errors().first().startsWith("Cannot create file " + fifo + "\n"));
+    QVERIFY(control<TMemo>(form, "Memo1")->modified());
+}
+
+void TestForm1::copyLeftByKilledSaveIsReported()
+{
+    QVERIFY(TestFiles::write(file("cut.ini"), "[cut"));
+    QVERIFY(TestFiles::write(file("cut.ini.bootpad-old"), "[cut short]\r\n"));
+    QVERIFY(TestFiles::write(file("other.ini"), "x"));
+    QVERIFY(TestFiles::write(file("other.ini.bootpad-old-x"), "not a copy of ours"));
+    TForm1 *form = makeForm({file("cut.ini")});
+    QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("[cut"));
+    const QString notice
+        = QString::fromUtf8("Bootpad|Прерванное сохранение оставило копию прежнего "
+                            "содержимого этого файла:\n")
+        + file("cut.ini.bootpad-old");
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Information).size(), 1);
+    QCOMPARE(m_fx->dialogs().callsOf(Kind::Information).first().text, notice);
+    m_fx->dialogs().clear();
+    form->document().LoadDocument(file("other.ini"));
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
+
+    // A copy still locked belongs to a save running now, in another window.
+    QVERIFY(TestFiles::write(file("busy.ini"), "x"));
+    QVERIFY(TestFiles::write(file("busy.ini.bootpad-old"), "old"));
+    const int held = ::open(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), O_RDONLY);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    form->document().LoadDocument(file("busy.ini"));
+    ::close(held);
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
 }
 
 void TestForm1::nulBytesRoundTrip()

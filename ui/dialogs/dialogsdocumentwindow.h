@@ -17,6 +17,7 @@ public:
         const QString &initialName, const QString &startDirectory) override;
     Answer askYesNoCancel(const QString &text) override;
     void showError(const QString &text) override;
+    void showInformation(const QString &text) override;
     void setCaption(const QString &text) override;
 
 private:
