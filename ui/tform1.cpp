@@ -237,10 +237,9 @@ void TForm1::LoadDocument(const QString &path)
         m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
         return;
     }
-    QString text = DocumentFile::textFromBytes(bytes, m_page);
-    bytes = QByteArray();
-    if (!Memo1->hasText(text)) {
-        if (!Memo1->setText(text)) {
+    bytes = DocumentFile::linesFromFile(std::move(bytes));
+    if (!Memo1->hasBytes(bytes)) {
+        if (!Memo1->setBytes(std::move(bytes))) {
             m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity"));
             return;
         }
