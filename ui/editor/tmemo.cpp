@@ -303,6 +303,7 @@ void TMemo::undoLast()
 {
     if (!m_buffer.canUndo())
         return;
+    const qsizetype linesBefore = m_buffer.lineCount();
     TextBuffer::Range back;
     try {
         back = m_buffer.undo();
@@ -310,7 +311,12 @@ void TMemo::undoLast()
         return;
     }
     m_anchor = m_caret = back.start + back.length;
-    afterChange(0, true);
+    // Lines changed when their number did or the text put back holds a break; otherwise
+    // every change lay on the one line, and its marks before the change stay good.
+    const TextBuffer::Pieces restored = m_buffer.range(back.start, back.length);
+    afterChange(back.start,
+        linesBefore != m_buffer.lineCount() || restored.first.contains('\n')
+            || restored.second.contains('\n'));
     ensureVisible(m_caret);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
@@ -403,6 +409,8 @@ void TMemo::widenContent(int width)
 
 void TMemo::updateScrollBars()
 {
+    if (!m_font)
+        return;
     const int lines = visibleLines();
     QScrollBar *v = verticalScrollBar();
     v->setRange(0, int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)));
@@ -526,7 +534,7 @@ void TMemo::paintLine(QPainter &painter, qsizetype line, int y, int left, int ri
         widenContent(x);
     const QPoint origin(LeftMargin - left, y);
     // The selected part of the visible stretch, [selFrom, selTo) in it.
-    const bool showSelection = hasFocus() && selLength() > 0;
+    const bool showSelection = m_selectionShown && selLength() > 0;
     const qsizetype from = start + first;
     const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, qsizetype(bytes.size()));
     const qsizetype selTo
@@ -586,12 +594,15 @@ void TMemo::restartBlink()
 void TMemo::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
+    m_selectionShown = true;
     restartBlink();
 }
 
 void TMemo::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
+    // The selection hides with the focus, but stays while the context menu is open over it.
+    m_selectionShown = e->reason() == Qt::PopupFocusReason;
     m_blink.stop();
     viewport()->update();
 }

@@ -164,6 +164,7 @@ private:
     int m_goalX = -1;
     int m_contentWidth = 0;
     bool m_caretShown = true;
+    bool m_selectionShown = false;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     bool m_dragging = false;
