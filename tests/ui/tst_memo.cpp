@@ -36,6 +36,7 @@ private Q_SLOTS:
     void dragPastTheEdgeScrolls();
     void wheelScrollsBothWays();
     void longLineEndIsReached();
+    void scrollRangeFollowsTheWidestLine();
     void accessibleText();
     void textTheWidgetWouldChangeIsConverted();
     void fontChangeIsNoEdit();
@@ -539,6 +540,22 @@ void TestMemo::longLineEndIsReached()
     QCOMPARE(memo->buffer().at(memo->caret()), 'Z');
     QTest::keyClick(memo.get(), Qt::Key_Home);
     QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+}
+
+void TestMemo::scrollRangeFollowsTheWidestLine()
+{
+    auto memo = makeMemo(QByteArray(100, 'w') + "\nab");
+    const int range = memo->horizontalScrollBar()->maximum();
+    QVERIFY(range > 0);
+    QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 30; ++i)
+        typeText(*memo, "i");
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), range);
+    // A line typed wider than the widest widens the range.
+    for (int i = 0; i < 150; ++i)
+        typeText(*memo, "W");
+    QVERIFY(memo->horizontalScrollBar()->maximum() > range);
+    QCOMPARE(memo->horizontalScrollBar()->value(), memo->horizontalScrollBar()->maximum());
 }
 
 void TestMemo::accessibleText()

@@ -209,14 +209,7 @@ bool TMemo::edit(
     }
     m_anchor = m_caret = start + bytes.size();
     afterChange(start, linesChanged);
-    // A change of one line widens the content by at most what came in.
-    int added = 0;
-    for (const char c : bytes)
-        added += c == '\t' ? ByteFont::TabWidth : m_font->advance(uchar(c));
-    widenContent(m_contentWidth + (linesChanged ? 0 : added));
-    if (linesChanged)
-        widenContent(m_layout.xAt(
-            m_buffer.lineOf(m_caret), m_caret - m_buffer.lineStart(m_buffer.lineOf(m_caret))));
+    widenForEdit(bytes);
     ensureVisible(m_caret);
     if (a11y) {
         if (!removedText.isEmpty()) {
@@ -229,6 +222,22 @@ bool TMemo::edit(
         }
     }
     return true;
+}
+
+void TMemo::widenForEdit(QByteArrayView inserted)
+{
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    // A line of ordinary length is measured whole; a very long one (where measuring from
+    // the edit to its end could take milliseconds) grows by at most what came in.
+    if (m_buffer.lineLength(line) < (1 << 16)) {
+        widenContent(m_layout.lineWidth(line));
+        return;
+    }
+    int added = 0;
+    for (const char c : inserted)
+        added += c == '\t' ? ByteFont::TabWidth : m_font->advance(uchar(c));
+    widenContent(
+        std::max(m_contentWidth + added, m_layout.xAt(line, m_caret - m_buffer.lineStart(line))));
 }
 
 void TMemo::afterChange(qsizetype start, bool linesChanged)

@@ -116,6 +116,7 @@ private:
     bool edit(
         qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind);
     void afterChange(qsizetype start, bool linesChanged);
+    void widenForEdit(QByteArrayView inserted);
     void typeBytes(const QByteArray &bytes);
     void deleteBackward(bool word);
     void deleteForward(bool word);
