@@ -1,25 +1,49 @@
 #include "tmemo.h"
 
 #include "documentfile.h"
+#include "memoclipboard.h"
+#include "tmemoaccessible.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QStyleHints>
 
 #include <limits>
 
+namespace {
+
+// The text starts this far from the viewport's left and top edges.
+constexpr int LeftMargin = 4;
+constexpr int TopMargin = 2;
+constexpr int CaretWidth = 1;
+
+QString decode(const TextBuffer::Pieces &pieces, const CodePage &page)
+{
+    QString text(pieces.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
+        for (const char c : piece)
+            *out++ = c ? page.toUnicode(uchar(c)) : QChar(CodePage::NulSymbol);
+    }
+    return text;
+}
+
+bool containsLineBreak(QByteArrayView bytes)
+{
+    return bytes.contains('\n');
+}
+
+} // namespace
+
 TMemo::TMemo(const CodePage &page, QWidget *parent)
-    : QPlainTextEdit(parent)
+    : QAbstractScrollArea(parent)
     , m_page(&page)
+    , m_layout(m_buffer)
     , m_capacity(std::numeric_limits<int>::max() / 2)
 {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    TMemoAccessible::install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -27,378 +51,581 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setFocusPolicy(Qt::StrongFocus);
-    setTabChangesFocus(false);
-    setUndoRedoEnabled(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
     setTextColor(palette().color(QPalette::Text));
-    connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
+    fontChanged();
 }
 
-QString TMemo::rawText() const
-{
-    return document()->toRawText();
-}
+TMemo::~TMemo() = default;
 
-bool TMemo::mirrorInStep() const
+// ---- The text ----
+
+QString TMemo::text() const
 {
-    return m_mirrorValid && m_mirror.size() == document()->characterCount() - 1;
+    return decode(m_buffer.all(), *m_page);
 }
 
 bool TMemo::hasText(const QString &text) const
 {
-    if (text.size() != document()->characterCount() - 1)
+    if (text.size() != m_buffer.length())
         return false;
-    if (!m_mirrorValid || m_mirror.size() != text.size())
-        return text == this->text();
-    const char *bytes = m_mirror.constData();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        // Characters without a byte of their own never reach a valid mirror.
-        if (m_page->fromUnicode(text.at(i)) != uchar(bytes[i]))
+        const int b = m_page->fromUnicode(text.at(i));
+        if (b < 0)
             return false;
+        bytes[i] = char(b);
     }
-    return true;
+    return m_buffer.equals(bytes);
 }
 
 std::unique_ptr<FileIO::Source> TMemo::fileSource() const
 {
-    if (mirrorInStep())
-        return std::make_unique<DocumentFile::CrLfSource>(m_mirror);
-    return std::make_unique<FileIO::BytesSource>(DocumentFile::bytesFromText(rawText(), *m_page));
+    const TextBuffer::Pieces all = m_buffer.all();
+    return std::make_unique<DocumentFile::CrLfSource>(all.first, all.second);
 }
 
 QByteArray TMemo::fileBytes() const
 {
-    // Small pieces, so that a break falling on a piece's edge is part of every test.
     const std::unique_ptr<FileIO::Source> source = fileSource();
     source->rewind();
     QByteArray bytes;
-    char piece[7];
+    char piece[4096];
     for (qsizetype n; (n = source->read(piece, sizeof piece)) > 0;)
         bytes.append(piece, n);
     return bytes;
-}
-
-QString TMemo::text() const
-{
-    // Decoding the byte mirror is several times faster than reading the widget, and every
-    // search reads the whole text.
-    if (mirrorInStep())
-        return m_page->decode(m_mirror);
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
 }
 
 bool TMemo::setText(const QString &text)
 {
     if (text.size() > m_capacity)
         return false;
-    m_settingText = true;
-    setPlainText(text);
-    m_settingText = false;
-    m_lastWasUndo = false;
-    m_mirrorValid = encodeLines(text, m_mirror);
-    return true;
+    return setBytes(toPage(text));
 }
 
-bool TMemo::encodeLines(const QString &text, QByteArray &out) const
+bool TMemo::setBytes(QByteArray lfBytes)
 {
-    out.resize(text.size());
-    char *bytes = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch == QChar::ParagraphSeparator) {
-            bytes[i] = '\n';
-            continue;
-        }
-        const int b = m_page->fromUnicode(ch);
-        // A character the widget might turn into something else is not mirrored.
-        if (b < 0 || b == '\r') {
-            out.clear();
-            return false;
-        }
-        bytes[i] = char(b);
+    if (lfBytes.size() > m_capacity || lfBytes.size() > TextBuffer::MaxLength)
+        return false;
+    try {
+        m_buffer.setBytes(std::move(lfBytes));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    m_anchor = m_caret = 0;
+    m_goalX = -1;
+    m_layout.clear();
+    m_contentWidth = 0;
+    // The longest line is measured now, so that the scroll bar reaches its end and a
+    // later jump to its end finds it measured.
+    qsizetype longest = 0;
+    for (qsizetype line = 0, n = m_buffer.lineCount(); line < n; ++line) {
+        if (m_buffer.lineLength(line) > m_buffer.lineLength(longest))
+            longest = line;
+    }
+    widenContent(m_layout.lineWidth(longest));
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    updateScrollBars();
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
     }
     return true;
 }
 
-int TMemo::lineCount() const
-{
-    return document()->blockCount();
-}
-
 QString TMemo::line(int index) const
 {
-    return document()->findBlockByNumber(index).text();
+    if (index < 0 || index >= m_buffer.lineCount())
+        return {};
+    return decode(m_buffer.range(m_buffer.lineStart(index), m_buffer.lineLength(index)), *m_page);
 }
 
-int TMemo::selStart() const
+QByteArray TMemo::toPage(QString text) const
 {
-    return textCursor().selectionStart();
+    return MemoClipboard::fromText(text, *m_page);
 }
 
-int TMemo::selLength() const
-{
-    const QTextCursor c = textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
+// ---- The selection ----
 
 void TMemo::setSelStart(int start)
 {
-    QTextCursor c = textCursor();
-    const int end = document()->characterCount() - 1;
-    c.setPosition(std::clamp(start, 0, end));
-    setTextCursor(c);
+    const qsizetype at = std::clamp<qsizetype>(start, 0, m_buffer.length());
+    select(at, at);
 }
 
 void TMemo::setSelLength(int length)
 {
-    QTextCursor c = textCursor();
-    const int start = c.selectionStart();
-    const int end = document()->characterCount() - 1;
-    c.setPosition(start);
-    c.setPosition(std::clamp(start + std::max(length, 0), 0, end), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    const qsizetype start = selStart();
+    select(start, std::clamp<qsizetype>(start + std::max(length, 0), 0, m_buffer.length()));
+}
+
+void TMemo::select(qsizetype anchor, qsizetype caret)
+{
+    m_buffer.breakUndoRun();
+    m_anchor = std::clamp<qsizetype>(anchor, 0, m_buffer.length());
+    m_caret = std::clamp<qsizetype>(caret, 0, m_buffer.length());
+    m_goalX = -1;
+    selectionChanged();
 }
 
 QString TMemo::selText() const
 {
-    QString selected = textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return selected;
+    return decode(m_buffer.range(selStart(), selLength()), *m_page);
+}
+
+void TMemo::selectionChanged()
+{
+    restartBlink();
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent selection(this, selStart(), selStart() + selLength());
+        selection.setCursorPosition(int(m_caret));
+        QAccessible::updateAccessibility(&selection);
+    }
+}
+
+// ---- Editing ----
+
+bool TMemo::edit(
+    qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind)
+{
+    if (m_buffer.length() - removeLength + bytes.size()
+        > std::min<qint64>(m_capacity, TextBuffer::MaxLength))
+        return false;
+    const bool a11y = QAccessible::isActive();
+    const QString removedText
+        = a11y ? decode(m_buffer.range(start, removeLength), *m_page) : QString();
+    const bool linesChanged = containsLineBreak(bytes)
+        || m_buffer.range(start, removeLength).first.contains('\n')
+        || m_buffer.range(start, removeLength).second.contains('\n');
+    try {
+        m_buffer.replace(start, removeLength, bytes, kind);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    m_anchor = m_caret = start + bytes.size();
+    afterChange(start, linesChanged);
+    widenForEdit(bytes);
+    ensureVisible(m_caret);
+    if (a11y) {
+        if (!removedText.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(this, int(start), removedText);
+            QAccessible::updateAccessibility(&removed);
+        }
+        if (!bytes.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(this, int(start), decode({bytes, {}}, *m_page));
+            QAccessible::updateAccessibility(&inserted);
+        }
+    }
+    return true;
+}
+
+void TMemo::widenForEdit(QByteArrayView inserted)
+{
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    // A line of ordinary length is measured whole; a very long one (where measuring from
+    // the edit to its end could take milliseconds) grows by at most what came in.
+    if (m_buffer.lineLength(line) < (1 << 16)) {
+        widenContent(m_layout.lineWidth(line));
+        return;
+    }
+    int added = 0;
+    for (const char c : inserted)
+        added += c == '\t' ? ByteFont::TabWidth : m_font->advance(uchar(c));
+    widenContent(
+        std::max(m_contentWidth + added, m_layout.xAt(line, m_caret - m_buffer.lineStart(line))));
+}
+
+void TMemo::afterChange(qsizetype start, bool linesChanged)
+{
+    m_modified = true;
+    m_goalX = -1;
+    m_layout.edited(start, linesChanged);
+    updateScrollBars();
+    restartBlink();
+    viewport()->update();
+}
+
+void TMemo::typeBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    edit(selStart(), selLength(), bytes, TextBuffer::EditKind::Typing);
 }
 
 void TMemo::replaceSel(const QString &text)
 {
-    QTextCursor c = textCursor();
-    c.insertText(toPage(text));
-    setTextCursor(c);
+    m_buffer.breakUndoRun();
+    edit(selStart(), selLength(), toPage(text), TextBuffer::EditKind::Other);
 }
 
 void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
 {
     if (ranges.isEmpty())
         return;
-    QStringList inserted;
-    inserted.reserve(texts.size());
-    // Replace All inserts one text many times: convert it once.
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        inserted.append(i > 0 && texts[i] == texts[i - 1] ? inserted.last() : toPage(texts[i]));
-    QTextCursor c(document());
-    // The edits are known here, so the byte mirror takes them directly rather than
-    // reading the whole changed stretch back out of the widget.
-    m_replacingRanges = true;
-    c.beginEditBlock();
-    // From the end, so that the offsets of the earlier ranges stay valid.
-    for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
-        c.setPosition(ranges[i].first);
-        c.setPosition(ranges[i].first + ranges[i].second, QTextCursor::KeepAnchor);
-        c.insertText(inserted[i]);
-    }
-    c.endEditBlock();
-    m_replacingRanges = false;
-    applyRangesToMirror(ranges, inserted);
-}
-
-void TMemo::applyRangesToMirror(const QList<QPair<int, int>> &ranges, const QStringList &texts)
-{
-    if (!m_mirrorValid)
-        return;
-    QByteArray result;
-    result.reserve(m_mirror.size());
-    qsizetype done = 0;
-    QByteArray piece;
+    QList<TextBuffer::Range> byteRanges;
+    QList<QByteArray> byteTexts;
+    byteRanges.reserve(ranges.size());
+    byteTexts.reserve(texts.size());
     for (qsizetype i = 0; i < ranges.size(); ++i) {
-        const qsizetype start = ranges[i].first;
-        if (start < done || start + ranges[i].second > m_mirror.size()
-            || !encodeLines(texts[i], piece)) {
-            invalidateMirror();
-            return;
-        }
-        result.append(m_mirror.constData() + done, start - done);
-        result.append(piece);
-        done = start + ranges[i].second;
+        byteRanges.append({ranges[i].first, ranges[i].second});
+        // Replace All inserts one text many times: convert it once.
+        byteTexts.append(i > 0 && texts[i] == texts[i - 1] ? byteTexts.last() : toPage(texts[i]));
     }
-    result.append(m_mirror.constData() + done, m_mirror.size() - done);
-    m_mirror = std::move(result);
-    if (m_mirror.size() != document()->characterCount() - 1)
-        invalidateMirror();
+    const qsizetype anchor = adjustedOffset(m_anchor, byteRanges, byteTexts);
+    const qsizetype caret = adjustedOffset(m_caret, byteRanges, byteTexts);
+    try {
+        m_buffer.replaceRanges(byteRanges, byteTexts);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    m_anchor = anchor;
+    m_caret = caret;
+    afterChange(0, true);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
-void TMemo::invalidateMirror()
+qsizetype TMemo::adjustedOffset(
+    qsizetype offset, const QList<TextBuffer::Range> &ranges, const QList<QByteArray> &texts)
 {
-    m_mirrorValid = false;
-    m_mirror.clear();
-}
-
-void TMemo::scrollCaret()
-{
-    ensureCursorVisible();
+    qsizetype shift = 0;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const TextBuffer::Range &r = ranges[i];
+        if (r.start >= offset)
+            break;
+        // An offset inside a replaced range moves to the end of its new text.
+        shift += texts[i].size() - r.length;
+        if (offset < r.start + r.length)
+            return r.start + shift + r.length;
+    }
+    return offset + shift;
 }
 
 void TMemo::undoLast()
 {
-    m_undoing = true;
-    if (m_lastWasUndo) {
-        redo();
-        m_lastWasUndo = false;
-    } else if (document()->isUndoAvailable()) {
-        undo();
-        m_lastWasUndo = true;
+    if (!m_buffer.canUndo())
+        return;
+    const qsizetype linesBefore = m_buffer.lineCount();
+    TextBuffer::Range back;
+    try {
+        back = m_buffer.undo();
+    } catch (const std::bad_alloc &) {
+        return;
     }
-    m_undoing = false;
+    m_anchor = m_caret = back.start + back.length;
+    // Lines changed when their number did or the text put back holds a break; otherwise
+    // every change lay on the one line, and its marks before the change stay good.
+    const TextBuffer::Pieces restored = m_buffer.range(back.start, back.length);
+    afterChange(back.start,
+        linesBefore != m_buffer.lineCount() || restored.first.contains('\n')
+            || restored.second.contains('\n'));
+    ensureVisible(m_caret);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
-QColor TMemo::textColor() const
+void TMemo::cut()
 {
-    return palette().color(QPalette::Active, QPalette::Text);
+    if (selLength() == 0)
+        return;
+    copy();
+    m_buffer.breakUndoRun();
+    edit(selStart(), selLength(), {}, TextBuffer::EditKind::Other);
 }
+
+void TMemo::copy()
+{
+    if (selLength() == 0)
+        return;
+    MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Clipboard);
+}
+
+void TMemo::paste()
+{
+    insertFromClipboard(false);
+}
+
+bool TMemo::insertFromClipboard(bool primarySelection)
+{
+    const std::optional<QByteArray> bytes = MemoClipboard::take(
+        *m_page, primarySelection ? QClipboard::Selection : QClipboard::Clipboard);
+    if (!bytes)
+        return false;
+    m_buffer.breakUndoRun();
+    return edit(selStart(), selLength(), *bytes, TextBuffer::EditKind::Other);
+}
+
+// ---- Looks ----
 
 void TMemo::setTextColor(const QColor &color)
 {
+    m_textColor = color;
     QPalette p = palette();
     p.setColor(QPalette::Text, color);
-    // The selection shows only while the editor has the focus.
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, color);
     setPalette(p);
+    viewport()->update();
 }
 
-void TMemo::onContentsChange(int position, int removed, int added)
+void TMemo::changeEvent(QEvent *e)
 {
-    if (m_settingText || (removed == 0 && added == 0))
-        return;
-    if (!m_replacingRanges)
-        updateMirror(position, removed, added);
-    m_modified = true;
-    if (!m_undoing)
-        m_lastWasUndo = false;
+    if (e->type() == QEvent::FontChange)
+        fontChanged();
+    QAbstractScrollArea::changeEvent(e);
 }
 
-void TMemo::updateMirror(int position, int removed, int added)
+void TMemo::fontChanged()
 {
-    if (!m_mirrorValid)
-        return;
-    // The widget may count its final, implicit paragraph end in a change; the range is
-    // clamped to the text it really holds on both sides.
-    const int end = document()->characterCount() - 1;
-    if (position < 0 || position > m_mirror.size() || position > end) {
-        invalidateMirror();
-        return;
+    m_font = std::make_unique<ByteFont>(font(), *m_page);
+    m_layout.setFont(m_font.get());
+    m_contentWidth = 0;
+    if (m_buffer.lineCount() == 1 || m_buffer.length() < (1 << 20)) {
+        for (qsizetype line = 0, n = m_buffer.lineCount(); line < n; ++line)
+            widenContent(m_layout.lineWidth(line));
     }
-    QTextCursor c(document());
-    c.setPosition(position);
-    c.setPosition(std::min(position + added, end), QTextCursor::KeepAnchor);
-    QByteArray inserted;
-    if (!encodeLines(c.selectedText(), inserted)) {
-        invalidateMirror();
+    updateScrollBars();
+    ensureVisible(m_caret);
+    viewport()->update();
+}
+
+// ---- Geometry ----
+
+int TMemo::visibleLines() const
+{
+    return std::max(1, (viewport()->height() - TopMargin) / m_font->lineHeight());
+}
+
+qsizetype TMemo::firstLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TMemo::widenContent(int width)
+{
+    if (width <= m_contentWidth)
         return;
+    m_contentWidth = width;
+    updateScrollBars();
+}
+
+void TMemo::updateScrollBars()
+{
+    if (!m_font)
+        return;
+    const int lines = visibleLines();
+    QScrollBar *v = verticalScrollBar();
+    v->setRange(0, int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)));
+    v->setPageStep(lines);
+    v->setSingleStep(1);
+    QScrollBar *h = horizontalScrollBar();
+    const int width = viewport()->width();
+    h->setRange(0, std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width));
+    h->setPageStep(width);
+    h->setSingleStep(m_font->averageWidth() * 2);
+}
+
+void TMemo::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollBars();
+}
+
+void TMemo::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+QPoint TMemo::caretPoint()
+{
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    const int x = m_layout.xAt(line, m_caret - m_buffer.lineStart(line));
+    return {x + LeftMargin - horizontalScrollBar()->value(),
+        TopMargin + int(line - firstLine()) * m_font->lineHeight()};
+}
+
+QRect TMemo::characterRect(qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, m_buffer.length());
+    const qsizetype line = m_buffer.lineOf(offset);
+    const qsizetype column = offset - m_buffer.lineStart(line);
+    const int x = m_layout.xAt(line, column);
+    const int next = column < m_buffer.lineLength(line) ? m_layout.xAt(line, column + 1) : x;
+    return {x + LeftMargin - horizontalScrollBar()->value(),
+        TopMargin + int(line - firstLine()) * m_font->lineHeight(), std::max(1, next - x),
+        m_font->lineHeight()};
+}
+
+qsizetype TMemo::offsetAt(QPoint p)
+{
+    const qsizetype line = std::clamp<qsizetype>(
+        firstLine() + std::floor(double(p.y() - TopMargin) / m_font->lineHeight()), 0,
+        m_buffer.lineCount() - 1);
+    const int x = p.x() - LeftMargin + horizontalScrollBar()->value();
+    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, true);
+}
+
+void TMemo::scrollCaret()
+{
+    ensureVisible(m_caret);
+}
+
+void TMemo::ensureVisible(qsizetype offset)
+{
+    const qsizetype line = m_buffer.lineOf(offset);
+    const int lines = visibleLines();
+    QScrollBar *v = verticalScrollBar();
+    if (line < firstLine())
+        v->setValue(int(line));
+    else if (line >= firstLine() + lines)
+        v->setValue(int(line - lines + 1));
+    const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
+    widenContent(x);
+    QScrollBar *h = horizontalScrollBar();
+    const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
+    // Like the edit control, a jump sideways brings a quarter of the view along.
+    if (x < h->value())
+        h->setValue(std::max(0, x - width / 4));
+    else if (x > h->value() + width)
+        h->setValue(x - width + width / 4);
+}
+
+// ---- Painting ----
+
+void TMemo::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    const int left = horizontalScrollBar()->value();
+    const int right = left + viewport()->width();
+    const int height = viewport()->height();
+    const int lineHeight = m_font->lineHeight();
+    for (qsizetype line = firstLine(); line < m_buffer.lineCount(); ++line) {
+        const int y = TopMargin + int(line - firstLine()) * lineHeight;
+        if (y >= height)
+            break;
+        paintLine(painter, line, y, left, right);
     }
-    m_mirror.replace(position, std::min<qsizetype>(removed, m_mirror.size() - position), inserted);
-    if (m_mirror.size() != end)
-        invalidateMirror();
+    if (!m_preedit.isEmpty())
+        paintPreedit(painter);
+    else if (hasFocus() && m_caretShown)
+        painter.fillRect(QRect(caretPoint(), QSize(CaretWidth, lineHeight)), m_textColor);
 }
 
-QString TMemo::toPage(QString text) const
+void TMemo::paintLine(QPainter &painter, qsizetype line, int y, int left, int right)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_page->restrictToPage(text);
-    return text;
-}
-
-bool TMemo::isCommandKey(const QKeyEvent *e) const
-{
-    const QKeySequence pressed(e->keyCombination());
-    for (const QKeySequence &key : m_commandKeys) {
-        if (key == pressed)
-            return true;
-    }
-    return false;
-}
-
-bool TMemo::isEditorOwnUndoKey(const QKeyEvent *e)
-{
-    return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
-}
-
-bool TMemo::event(QEvent *e)
-{
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        // The window's commands win over the editor's own handling of these keys.
-        if (isCommandKey(key)) {
-            e->accept();
-            return true;
+    const qsizetype start = m_buffer.lineStart(line);
+    const qsizetype length = m_buffer.lineLength(line);
+    const qsizetype first = m_layout.columnAt(line, left - LeftMargin, false);
+    int x = m_layout.xAt(line, first);
+    // The visible stretch of the line, and where each of its characters starts.
+    std::vector<uchar> bytes;
+    std::vector<int> xs;
+    const TextBuffer::Pieces pieces = m_buffer.range(start + first, length - first);
+    const int limit = right - LeftMargin;
+    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
+        for (const char c : piece) {
+            if (x > limit)
+                break;
+            bytes.push_back(uchar(c));
+            xs.push_back(x);
+            x = m_font->next(x, uchar(c));
         }
     }
-    return QPlainTextEdit::event(e);
+    if (first + qsizetype(bytes.size()) == length)
+        widenContent(x);
+    const QPoint origin(LeftMargin - left, y);
+    // The selected part of the visible stretch, [selFrom, selTo) in it.
+    const bool showSelection = m_selectionShown && selLength() > 0;
+    const qsizetype from = start + first;
+    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, qsizetype(bytes.size()));
+    const qsizetype selTo
+        = std::clamp<qsizetype>(selStart() + selLength() - from, 0, qsizetype(bytes.size()));
+    const QColor paper = palette().color(QPalette::Base);
+    if (!showSelection || selFrom == selTo) {
+        m_font->draw(
+            painter, origin, bytes.data(), xs.data(), int(bytes.size()), m_textColor, paper);
+        return;
+    }
+    const int selLeft = xs[size_t(selFrom)];
+    const int selRight = size_t(selTo) < xs.size() ? xs[size_t(selTo)] : x;
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlighted = palette().color(QPalette::Active, QPalette::HighlightedText);
+    painter.fillRect(
+        QRect(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight()), highlight);
+    m_font->draw(painter, origin, bytes.data(), xs.data(), int(selFrom), m_textColor, paper);
+    m_font->draw(painter, origin, bytes.data() + selFrom, xs.data() + selFrom, int(selTo - selFrom),
+        highlighted, highlight);
+    m_font->draw(painter, origin, bytes.data() + selTo, xs.data() + selTo,
+        int(bytes.size() - size_t(selTo)), m_textColor, paper);
 }
 
-void TMemo::keyPressEvent(QKeyEvent *e)
+void TMemo::paintPreedit(QPainter &painter)
 {
-    if (isCommandKey(e)) {
-        e->accept();
-        Q_EMIT commandKey(QKeySequence(e->keyCombination()));
-        return;
-    }
-    if (isEditorOwnUndoKey(e)) {
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
-        return;
-    }
-    const QString typed = e->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint()) {
-        const QString converted = toPage(typed);
-        if (converted != typed) {
-            QKeyEvent replacement(e->type(), e->key(), e->modifiers(), converted, e->isAutoRepeat(),
-                ushort(e->count()));
-            QPlainTextEdit::keyPressEvent(&replacement);
-            e->setAccepted(replacement.isAccepted());
-            return;
-        }
-    }
-    QPlainTextEdit::keyPressEvent(e);
+    // Text an input method is still composing, drawn over the text at the caret.
+    const QPoint at = caretPoint();
+    painter.save();
+    painter.setFont(font());
+    const QRect box(at,
+        QSize(
+            painter.fontMetrics().horizontalAdvance(m_preedit) + CaretWidth, m_font->lineHeight()));
+    painter.fillRect(box, palette().color(QPalette::Base));
+    painter.setPen(m_textColor);
+    painter.drawText(QPoint(at.x(), at.y() + m_font->ascent()), m_preedit);
+    painter.drawLine(box.bottomLeft(), box.bottomRight());
+    painter.restore();
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent *e)
+// ---- The caret ----
+
+void TMemo::restartBlink()
 {
-    const QString converted = toPage(e->commitString());
-    if (converted != e->commitString())
-        e->setCommitString(converted, e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(e);
+    m_caretShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    viewport()->update();
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, int(m_caret));
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
-void TMemo::mouseReleaseEvent(QMouseEvent *e)
+void TMemo::focusInEvent(QFocusEvent *e)
 {
-    if (e->button() == Qt::RightButton) {
-        e->accept();
-        // The mouse is grabbed from the press: a release away from the editor opens nothing.
-        if (viewport()->rect().contains(e->position().toPoint()))
-            Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
+    QAbstractScrollArea::focusInEvent(e);
+    m_selectionShown = true;
+    restartBlink();
+}
+
+void TMemo::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    // The selection hides with the focus, but stays while the context menu is open over it.
+    m_selectionShown = e->reason() == Qt::PopupFocusReason;
+    m_blink.stop();
+    viewport()->update();
+}
+
+void TMemo::timerEvent(QTimerEvent *e)
+{
+    if (e->timerId() == m_blink.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(QRect(caretPoint(), QSize(CaretWidth, m_font->lineHeight())));
         return;
     }
-    QPlainTextEdit::mouseReleaseEvent(e);
-}
-
-bool TMemo::canInsertFromMimeData(const QMimeData *source) const
-{
-    return source->hasText();
-}
-
-void TMemo::insertFromMimeData(const QMimeData *source)
-{
-    if (!source->hasText())
+    if (e->timerId() == m_autoScroll.timerId()) {
+        dragTo(m_dragPoint);
         return;
-    QTextCursor c = textCursor();
-    c.insertText(toPage(source->text()));
-    setTextCursor(c);
-    ensureCursorVisible();
+    }
+    QAbstractScrollArea::timerEvent(e);
 }

@@ -1,51 +1,60 @@
 #pragma once
 
+#include "bytefont.h"
 #include "codepage.h"
 #include "fileio.h"
+#include "memolayout.h"
+#include "textbuffer.h"
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QByteArray>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
-#include <QPlainTextEdit>
 
 #include <memory>
 
-// The multi-line edit control. It holds one character per byte of the document's code
-// page: whatever comes in (typing, pasting) is converted at once, so what the user sees
-// is what Save writes. It keeps the edit control's single level of undo and its own
-// modified flag. Lines are separated by '\n' in text(); offsets count a line break as
-// one character.
-class TMemo : public QPlainTextEdit {
+// The multi-line edit control, on the document's own bytes: one character per byte of the
+// document's code page, '\n' between lines. Whatever comes in (typing, pasting, an input
+// method) is converted to the page at once, so what the user sees is what Save writes.
+// It keeps the edit control's single level of undo and its own modified flag. Offsets are
+// byte offsets; a line break is one character. Only the visible part of the text is ever
+// measured or drawn.
+class TMemo : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit TMemo(const CodePage &page, QWidget *parent = nullptr);
+    ~TMemo() override;
 
     const CodePage &codePage() const { return *m_page; }
+    const TextBuffer &buffer() const { return m_buffer; }
 
     QString text() const;
-    // The text with U+2029 between lines, as the widget holds it: one copy less than text().
-    QString rawText() const;
-    // Whether the editor holds exactly text (lines separated by '\n'), without reading the
-    // whole text back out of the widget where that can be helped.
+    // Whether the editor holds exactly text (lines separated by '\n').
     bool hasText(const QString &text) const;
+    bool hasBytes(QByteArrayView bytes) const { return m_buffer.equals(bytes); }
+    QByteArray bytes() const { return m_buffer.bytes(); }
     // The text in the document file form: code-page bytes, CR LF between lines.
     std::unique_ptr<FileIO::Source> fileSource() const;
     QByteArray fileBytes() const;
-    // Replaces the whole text in one step; false when the control cannot hold it.
+    // Replace the whole text in one step; false when the control cannot hold it (over
+    // capacity or out of memory), the text then staying as it was.
     bool setText(const QString &text);
+    bool setBytes(QByteArray lfBytes);
     // The largest text setText accepts, in characters.
     void setCapacity(qint64 characters) { m_capacity = characters; }
     qint64 capacity() const { return m_capacity; }
 
-    int lineCount() const;
+    int lineCount() const { return int(m_buffer.lineCount()); }
     QString line(int index) const;
 
     bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
 
-    int selStart() const;
-    int selLength() const;
+    int selStart() const { return int(std::min(m_anchor, m_caret)); }
+    int selLength() const { return int(std::abs(m_caret - m_anchor)); }
     // Like the edit control: setting the start collapses the selection there, setting
     // the length extends from the start.
     void setSelStart(int start);
@@ -59,12 +68,25 @@ public:
     void scrollCaret();
 
     void undoLast();
+    void cut();
+    void copy();
+    void paste();
 
-    QColor textColor() const;
+    QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color);
 
     // Keys that belong to commands of the window, not to the editor.
     void setCommandKeys(const QList<QKeySequence> &keys) { m_commandKeys = keys; }
+
+    // For the accessibility interface: where a character is drawn, in viewport
+    // coordinates, and which offset lies at a viewport point.
+    QRect characterRect(qsizetype offset);
+    qsizetype offsetAt(QPoint viewportPoint);
+    qsizetype caret() const { return m_caret; }
+    // Selects [anchor, caret) or (caret, anchor] and shows the caret.
+    void select(qsizetype anchor, qsizetype caret);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
     void commandKey(const QKeySequence &key);
@@ -73,35 +95,80 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void timerEvent(QTimerEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    bool canInsertFromMimeData(const QMimeData *source) const override;
-    void insertFromMimeData(const QMimeData *source) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QString toPage(QString text) const;
+    // Editing.
+    QByteArray toPage(QString text) const;
+    bool edit(
+        qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind);
+    void afterChange(qsizetype start, bool linesChanged);
+    void widenForEdit(QByteArrayView inserted);
+    void typeBytes(const QByteArray &bytes);
+    void deleteBackward(bool word);
+    void deleteForward(bool word);
+    bool insertFromClipboard(bool primarySelection);
+    qsizetype adjustedOffset(
+        qsizetype offset, const QList<TextBuffer::Range> &ranges, const QList<QByteArray> &texts);
+
+    // Keys.
     bool isCommandKey(const QKeyEvent *e) const;
-    static bool isEditorOwnUndoKey(const QKeyEvent *e);
-    void onContentsChange(int position, int removed, int added);
-    void updateMirror(int position, int removed, int added);
-    void applyRangesToMirror(const QList<QPair<int, int>> &ranges, const QStringList &texts);
-    void invalidateMirror();
-    bool mirrorInStep() const;
-    // Code-page bytes of text with '\n' for each paragraph end; false when some character
-    // has no byte of its own.
-    bool encodeLines(const QString &text, QByteArray &out) const;
+    bool handleMoveKey(QKeyEvent *e);
+    bool handleEditKey(QKeyEvent *e);
+    qsizetype wordLeft(qsizetype offset) const;
+    qsizetype wordRight(qsizetype offset) const;
+    bool isWordByte(qsizetype offset) const;
+    void moveCaret(qsizetype to, bool extend, bool keepGoal = false);
+    qsizetype lineMove(qsizetype lines);
+
+    // Geometry.
+    void fontChanged();
+    void updateScrollBars();
+    void widenContent(int width);
+    int visibleLines() const;
+    qsizetype firstLine() const;
+    QPoint caretPoint();
+    void ensureVisible(qsizetype offset);
+    void selectionChanged();
+    void restartBlink();
+    void dragTo(QPoint viewportPoint);
+
+    // Painting.
+    void paintLine(QPainter &painter, qsizetype line, int y, int left, int right);
+    void paintPreedit(QPainter &painter);
 
     const CodePage *m_page;
+    TextBuffer m_buffer;
+    MemoLayout m_layout;
+    std::unique_ptr<ByteFont> m_font;
     qint64 m_capacity;
     bool m_modified = false;
-    bool m_settingText = false;
-    // The text as code-page bytes with '\n' between lines, kept in step with every change,
-    // so that saving a large document need not read it back out of the widget.
-    QByteArray m_mirror;
-    bool m_mirrorValid = false;
-    bool m_replacingRanges = false;
-    bool m_undoing = false;
-    bool m_lastWasUndo = false;
+    QColor m_textColor;
     QList<QKeySequence> m_commandKeys;
+
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    // The x the caret keeps on Up and Down across shorter lines; -1 when not set.
+    int m_goalX = -1;
+    int m_contentWidth = 0;
+    bool m_caretShown = true;
+    bool m_selectionShown = false;
+    QBasicTimer m_blink;
+    QBasicTimer m_autoScroll;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QString m_preedit;
 };

@@ -1,6 +1,5 @@
 #include "tmemodocumenteditor.h"
 
-#include "documentfile.h"
 #include "tmemo.h"
 
 TMemoDocumentEditor::TMemoDocumentEditor(TMemo *memo)
@@ -8,19 +7,14 @@ TMemoDocumentEditor::TMemoDocumentEditor(TMemo *memo)
 {
 }
 
-// The editor still holds one character per byte; these two decode the bytes through its
-// code page until it takes the bytes themselves.
 bool TMemoDocumentEditor::hasBytes(QByteArrayView lfBytes) const
 {
-    const QByteArray bytes = QByteArray::fromRawData(lfBytes.data(), lfBytes.size());
-    return m_memo->hasText(DocumentFile::textFromBytes(bytes, m_memo->codePage()));
+    return m_memo->hasBytes(lfBytes);
 }
 
 bool TMemoDocumentEditor::setBytes(QByteArray lfBytes)
 {
-    const QString text = DocumentFile::textFromBytes(lfBytes, m_memo->codePage());
-    lfBytes = QByteArray();
-    return m_memo->setText(text);
+    return m_memo->setBytes(std::move(lfBytes));
 }
 
 std::unique_ptr<FileIO::Source> TMemoDocumentEditor::fileSource() const

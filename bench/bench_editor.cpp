@@ -1,0 +1,240 @@
+// The editor on large files, each figure beside a baseline measured in the same run:
+// opening a 90 MB config-like file until the window is shown and idle against a plain
+// read that counts lines; the peak memory against the file's size plus a bare Qt
+// window's; a keystroke at the end and in the middle of 90 MB (key event to repaint done);
+// a 20 MB single-line file opened, then Ctrl+End, a key and a repaint; Page Down through
+// 90 MB. Every opening runs in a child process of its own so that peak memory is its own.
+
+#include "benchutil.h"
+
+#include "tform1.h"
+#include "tmemo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 BigFile = 90 * 1000 * 1000;
+constexpr qint64 LongLine = 20 * 1000 * 1000;
+
+// Config lines with CR LF, some with bytes of the upper half (1251 Cyrillic comments).
+QByteArray configLikeText(qint64 bytes)
+{
+    static const char *const lines[] = {
+        "DEVICE=C:\\WINDOWS\\HIMEM.SYS /TESTMEM:OFF",
+        "DEVICEHIGH=C:\\WINDOWS\\EMM386.EXE NOEMS",
+        "[boot]",
+        "shell=progman.exe",
+        "REM \xc7\xe0\xe3\xf0\xf3\xe7\xea\xe0 \xe4\xf0\xe0\xe9\xe2\xe5\xf0\xee\xe2",
+        "SET PATH=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\DOS",
+        "LH C:\\MOUSE\\MOUSE.COM /Y",
+        "",
+        "; \xa0\xe0\xe1\xe2 \xff",
+        "FILES=40",
+    };
+    QRandomGenerator random(42);
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes) {
+        text.append(lines[random.bounded(int(std::size(lines)))]);
+        text.append("\r\n");
+    }
+    text.truncate(bytes);
+    return text;
+}
+
+QByteArray singleLine(qint64 bytes)
+{
+    QByteArray text(bytes, 'x');
+    for (qint64 i = 0; i < bytes; i += 7)
+        text[i] = char(0xe0 + i % 32);
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Peak resident memory (VmHWM), in MiB.
+double peakMiB()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void idle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The plain baseline: read the file and count its lines.
+double plainRead(const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    std::vector<char> buffer(1 << 20);
+    qint64 lines = 1;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        lines += std::count(buffer.data(), buffer.data() + n, '\n');
+    ::close(fd);
+    volatile qint64 keep = lines;
+    Q_UNUSED(keep);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void sendKey(TMemo *memo, Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers mods = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(memo, &press);
+    memo->viewport()->repaint();
+}
+
+// Key event to repaint done, each of count keys; prints median and max.
+void keystrokes(TMemo *memo, const QString &what, int count)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        sendKey(memo, Qt::Key_X, QStringLiteral("x"));
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    Bench::row(what + ": median", times[times.size() / 2], 2, "ms", 1);
+    Bench::row(what + ": max", times.back(), 16, "ms", 1);
+}
+
+// Child modes print "<milliseconds> <peak MiB>" and, for the editing modes, their rows.
+int child(const QString &mode, const QString &path)
+{
+    const CodePage &page = CodePage::get(1251);
+    if (mode == "bare") {
+        QWidget window;
+        window.resize(415, 350);
+        window.show();
+        idle();
+        std::printf("0 %f\n", peakMiB());
+        return 0;
+    }
+    if (mode == "read") {
+        std::printf("%f %f\n", plainRead(path), peakMiB());
+        return 0;
+    }
+    Bench::SilentDialogs dialogs;
+    QElapsedTimer t;
+    t.start();
+    TForm1 form(&dialogs, {path}, page);
+    form.show();
+    idle();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double mib = peakMiB();
+    TMemo *memo = form.Memo1;
+    if (mode == "edit") {
+        sendKey(memo, Qt::Key_End, {}, Qt::ControlModifier);
+        keystrokes(memo, "key at the end of 90 MB", 200);
+        memo->setSelStart(memo->buffer().length() / 2);
+        memo->scrollCaret();
+        memo->viewport()->repaint();
+        keystrokes(memo, "key in the middle of 90 MB", 200);
+        std::vector<double> pages;
+        for (int part = 0; part < 20; ++part) {
+            memo->setSelStart(int(memo->buffer().length() / 20 * part));
+            memo->scrollCaret();
+            for (int i = 0; i < 25; ++i) {
+                QElapsedTimer p;
+                p.start();
+                sendKey(memo, Qt::Key_PageDown);
+                pages.push_back(double(p.nsecsElapsed()) / 1e6);
+            }
+        }
+        std::sort(pages.begin(), pages.end());
+        Bench::row("Page Down through 90 MB: median", pages[pages.size() / 2], 16, "ms", 1);
+        Bench::row("Page Down through 90 MB: max", pages.back(), 16, "ms", 1);
+    } else if (mode == "line") {
+        QElapsedTimer e;
+        e.start();
+        sendKey(memo, Qt::Key_End, {}, Qt::ControlModifier);
+        sendKey(memo, Qt::Key_X, QStringLiteral("x"));
+        Bench::row(
+            "20 MB line: Ctrl+End, key, repaint", double(e.nsecsElapsed()) / 1e6, 16, "ms", 1);
+        keystrokes(memo, "key at the end of a 20 MB line", 50);
+    }
+    std::printf("%f %f\n", ms, mib);
+    return 0;
+}
+
+struct Figure {
+    double ms = 0;
+    double mib = 0;
+};
+
+// Runs a child; its table rows pass through, its last line is the figure.
+Figure runChild(const QString &mode, const QString &path)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {"--child", mode, path});
+    p.waitForFinished(-1);
+    QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split('\n');
+    const QStringList last = lines.takeLast().split(' ');
+    for (const QString &line : lines)
+        std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+    if (last.size() != 2)
+        return {};
+    return {last[0].toDouble(), last[1].toDouble()};
+}
+
+Figure median(const QString &mode, const QString &path, int runs)
+{
+    std::vector<Figure> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(runChild(mode, path));
+    std::sort(figures.begin(), figures.end(), [](auto &a, auto &b) { return a.ms < b.ms; });
+    return figures[figures.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == "--child")
+        return child(args[2], args[3]);
+
+    QTemporaryDir dir;
+    const QString big = dir.filePath("config-90.sys");
+    writeFile(big, configLikeText(BigFile));
+    const Figure read = median("read", big, 3);
+    const Figure open = median("open", big, 3);
+    Bench::row("open 90 MB until shown and idle (vs plain read)", open.ms, read.ms, "ms", 4);
+    const Figure bare = median("bare", big, 1);
+    Bench::row("peak memory, 90 MB open (vs file + bare window)", open.mib,
+        double(BigFile) / (1 << 20) + bare.mib, "MiB", 1.5);
+    runChild("edit", big);
+
+    const QString line = dir.filePath("line-20.txt");
+    writeFile(line, singleLine(LongLine));
+    const Figure lineRead = median("read", line, 3);
+    const Figure lineOpen = runChild("line", line);
+    Bench::row("open 20 MB single line (vs plain read)", lineOpen.ms, lineRead.ms, "ms", 4);
+    return 0;
+}

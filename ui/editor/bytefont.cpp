@@ -1,0 +1,102 @@
+#include "bytefont.h"
+
+#include "nulpicture.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <vector>
+
+ByteFont::ByteFont(const QFont &font, const CodePage &page)
+    : m_font(font)
+    , m_page(&page)
+{
+    m_font.setKerning(false);
+    m_font.setStyleStrategy(QFont::StyleStrategy(m_font.styleStrategy() | QFont::PreferNoShaping));
+    const QFontMetrics metrics(m_font);
+    m_lineHeight = metrics.height();
+    m_ascent = metrics.ascent();
+    m_average = std::max(1, metrics.averageCharWidth());
+    m_raw = QRawFont::fromFont(m_font);
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = page.toUnicode(uchar(b));
+        quint32 glyph = 0;
+        int found = 0;
+        if (m_raw.isValid())
+            m_raw.glyphIndexesForChars(&ch, 1, &glyph, &found);
+        m_glyph[b] = glyph;
+        if (b == 0) {
+            m_kind[b] = Kind::Nul;
+            m_advance[b] = NulPicture::width(m_lineHeight);
+        } else if (b == '\t' || b == '\n') {
+            m_kind[b] = Kind::Blank;
+            m_advance[b] = 0;
+        } else if (ch.category() == QChar::Other_Control) {
+            // Control characters have no glyph: a hollow box shows where they are.
+            m_kind[b] = Kind::Control;
+            m_advance[b] = std::max(4, m_average);
+        } else {
+            m_kind[b] = glyph != 0 ? Kind::Glyph : Kind::Fallback;
+            m_advance[b] = std::max(0, metrics.horizontalAdvance(ch));
+        }
+    }
+}
+
+void ByteFont::draw(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
+    const QColor &ink, const QColor &paper) const
+{
+    drawGlyphs(painter, origin, bytes, xs, count, ink);
+    painter.save();
+    painter.setFont(m_font);
+    painter.setPen(ink);
+    for (int i = 0; i < count; ++i) {
+        const uchar b = bytes[i];
+        const int x = origin.x() + xs[i];
+        switch (m_kind[b]) {
+        case Kind::Nul:
+            NulPicture::draw(painter, QRect(x, origin.y(), m_advance[b], m_lineHeight), ink, paper);
+            break;
+        case Kind::Control:
+            painter.drawRect(
+                QRect(x + 1, origin.y() + m_lineHeight / 4, m_advance[b] - 3, m_lineHeight / 2));
+            break;
+        case Kind::Fallback:
+            // A character the font lacks comes from another font, still in its own cell.
+            painter.drawText(QPoint(x, origin.y() + m_ascent), QString(m_page->toUnicode(b)));
+            break;
+        case Kind::Glyph:
+        case Kind::Blank:
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void ByteFont::drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs,
+    int count, const QColor &ink) const
+{
+    if (!m_raw.isValid())
+        return;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+    glyphs.reserve(size_t(count));
+    positions.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        if (m_kind[bytes[i]] != Kind::Glyph)
+            continue;
+        glyphs.push_back(m_glyph[bytes[i]]);
+        positions.push_back(QPointF(xs[i], m_ascent));
+    }
+    if (glyphs.empty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setRawData(glyphs.data(), positions.data(), int(glyphs.size()));
+    run.setUnderline(m_font.underline());
+    run.setStrikeOut(m_font.strikeOut());
+    painter.save();
+    painter.setPen(ink);
+    painter.drawGlyphRun(QPointF(origin), run);
+    painter.restore();
+}

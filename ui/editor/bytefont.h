@@ -1,0 +1,53 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRawFont>
+
+#include <array>
+
+class QPainter;
+
+// A font as the editor uses it for the bytes of one code page: a whole-pixel advance for
+// each of the 256 byte values, no kerning, no ligatures, and glyphs drawn exactly where
+// those advances put them, so that the caret, the selection, hit-testing and the glyphs
+// agree to the pixel on any line length.
+class ByteFont {
+public:
+    ByteFont(const QFont &font, const CodePage &page);
+
+    // Tab stops every this many pixels, counted from the start of the line.
+    static constexpr int TabWidth = 80;
+
+    int lineHeight() const { return m_lineHeight; }
+    int ascent() const { return m_ascent; }
+    int averageWidth() const { return m_average; }
+    int advance(uchar byte) const { return m_advance[byte]; }
+    // Where the next character starts when byte starts at x (x from the line's start).
+    int next(int x, uchar byte) const
+    {
+        return byte == '\t' ? (x / TabWidth + 1) * TabWidth : x + m_advance[byte];
+    }
+
+    // Draws count bytes whose cells start at the given x positions (relative to origin's
+    // x); origin's y is the top of the line.
+    void draw(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
+        const QColor &ink, const QColor &paper) const;
+
+private:
+    enum class Kind : uchar { Glyph, Fallback, Nul, Control, Blank };
+    void drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
+        const QColor &ink) const;
+
+    QFont m_font;
+    const CodePage *m_page;
+    QRawFont m_raw;
+    int m_lineHeight = 0;
+    int m_ascent = 0;
+    int m_average = 0;
+    std::array<int, 256> m_advance{};
+    std::array<quint32, 256> m_glyph{};
+    std::array<Kind, 256> m_kind{};
+};

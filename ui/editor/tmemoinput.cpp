@@ -1,0 +1,403 @@
+// TMemo's keyboard, mouse and input-method handling.
+#include "tmemo.h"
+
+#include "memoclipboard.h"
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+namespace {
+
+bool isTypedText(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+} // namespace
+
+bool TMemo::isCommandKey(const QKeyEvent *e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (const QKeySequence &key : m_commandKeys) {
+        if (key == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool TMemo::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        // The window's commands win over the editor's own handling of these keys; text
+        // typed into the editor is its own.
+        const Qt::KeyboardModifiers mods
+            = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (isCommandKey(key) || (mods == Qt::NoModifier && isTypedText(key->text()))) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void TMemo::keyPressEvent(QKeyEvent *e)
+{
+    e->accept();
+    if (isCommandKey(e)) {
+        Q_EMIT commandKey(QKeySequence(e->keyCombination()));
+        return;
+    }
+    if (e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier) {
+        Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    if (handleMoveKey(e) || handleEditKey(e))
+        return;
+    // Tab inserts nothing, and Undo belongs to the window alone.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo))
+        return;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    // Ctrl+Alt is AltGr on some keyboards and types text.
+    const bool control = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    if (!control && isTypedText(e->text())) {
+        typeBytes(toPage(e->text()));
+        return;
+    }
+    e->ignore();
+}
+
+bool TMemo::handleMoveKey(QKeyEvent *e)
+{
+    using K = QKeySequence;
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    const qsizetype lineStart = m_buffer.lineStart(line);
+    const qsizetype selEnd = selStart() + selLength();
+    struct Move {
+        K::StandardKey move;
+        K::StandardKey select;
+    };
+    const auto pressed = [e](Move m, bool &extend) {
+        extend = e->matches(m.select);
+        return extend || e->matches(m.move);
+    };
+    bool extend = false;
+    if (e->matches(K::SelectAll)) {
+        select(0, m_buffer.length());
+    } else if (pressed({K::MoveToNextChar, K::SelectNextChar}, extend)) {
+        moveCaret(
+            !extend && selLength() ? selEnd : std::min(m_caret + 1, m_buffer.length()), extend);
+    } else if (pressed({K::MoveToPreviousChar, K::SelectPreviousChar}, extend)) {
+        moveCaret(
+            !extend && selLength() ? selStart() : std::max<qsizetype>(m_caret - 1, 0), extend);
+    } else if (pressed({K::MoveToNextWord, K::SelectNextWord}, extend)) {
+        moveCaret(wordRight(m_caret), extend);
+    } else if (pressed({K::MoveToPreviousWord, K::SelectPreviousWord}, extend)) {
+        moveCaret(wordLeft(m_caret), extend);
+    } else if (pressed({K::MoveToStartOfLine, K::SelectStartOfLine}, extend)
+        || pressed({K::MoveToStartOfBlock, K::SelectStartOfBlock}, extend)) {
+        moveCaret(lineStart, extend);
+    } else if (pressed({K::MoveToEndOfLine, K::SelectEndOfLine}, extend)
+        || pressed({K::MoveToEndOfBlock, K::SelectEndOfBlock}, extend)) {
+        moveCaret(lineStart + m_buffer.lineLength(line), extend);
+    } else if (pressed({K::MoveToStartOfDocument, K::SelectStartOfDocument}, extend)) {
+        moveCaret(0, extend);
+    } else if (pressed({K::MoveToEndOfDocument, K::SelectEndOfDocument}, extend)) {
+        moveCaret(m_buffer.length(), extend);
+    } else if (pressed({K::MoveToNextLine, K::SelectNextLine}, extend)) {
+        moveCaret(lineMove(1), extend, true);
+    } else if (pressed({K::MoveToPreviousLine, K::SelectPreviousLine}, extend)) {
+        moveCaret(lineMove(-1), extend, true);
+    } else if (pressed({K::MoveToNextPage, K::SelectNextPage}, extend)) {
+        const int page = visibleLines();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+        moveCaret(lineMove(page), extend, true);
+    } else if (pressed({K::MoveToPreviousPage, K::SelectPreviousPage}, extend)) {
+        const int page = visibleLines();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
+        moveCaret(lineMove(-page), extend, true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+qsizetype TMemo::lineMove(qsizetype lines)
+{
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    if (m_goalX < 0)
+        m_goalX = m_layout.xAt(line, m_caret - m_buffer.lineStart(line));
+    const qsizetype target = std::clamp<qsizetype>(line + lines, 0, m_buffer.lineCount() - 1);
+    return m_buffer.lineStart(target) + m_layout.columnAt(target, m_goalX, true);
+}
+
+void TMemo::moveCaret(qsizetype to, bool extend, bool keepGoal)
+{
+    const int goal = m_goalX;
+    select(extend ? m_anchor : to, to);
+    // Up and Down keep the x they started from across shorter lines.
+    if (keepGoal)
+        m_goalX = goal;
+    ensureVisible(m_caret);
+    if (extend && selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
+        MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
+}
+
+bool TMemo::handleEditKey(QKeyEvent *e)
+{
+    using K = QKeySequence;
+    if (e->matches(K::Cut)) {
+        cut();
+    } else if (e->matches(K::Copy)) {
+        copy();
+    } else if (e->matches(K::Paste)) {
+        paste();
+    } else if (e->matches(K::DeleteStartOfWord)) {
+        deleteBackward(true);
+    } else if (e->matches(K::DeleteEndOfWord)) {
+        deleteForward(true);
+    } else if (e->key() == Qt::Key_Backspace) {
+        deleteBackward(false);
+    } else if (e->matches(K::Delete)) {
+        deleteForward(false);
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Shift+Return breaks the line like Return: the document knows one line break.
+        typeBytes(QByteArray(1, '\n'));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TMemo::deleteBackward(bool word)
+{
+    if (selLength() > 0) {
+        edit(selStart(), selLength(), {}, TextBuffer::EditKind::Backspace);
+        return;
+    }
+    const qsizetype from = word ? wordLeft(m_caret) : std::max<qsizetype>(0, m_caret - 1);
+    if (from < m_caret)
+        edit(from, m_caret - from, {}, TextBuffer::EditKind::Backspace);
+}
+
+void TMemo::deleteForward(bool word)
+{
+    if (selLength() > 0) {
+        edit(selStart(), selLength(), {}, TextBuffer::EditKind::Delete);
+        return;
+    }
+    const qsizetype to = word ? wordRight(m_caret) : std::min(m_buffer.length(), m_caret + 1);
+    if (to > m_caret)
+        edit(m_caret, to - m_caret, {}, TextBuffer::EditKind::Delete);
+}
+
+bool TMemo::isWordByte(qsizetype offset) const
+{
+    const QChar ch = m_page->toUnicode(uchar(m_buffer.at(offset)));
+    return ch.isLetterOrNumber() || ch == u'_';
+}
+
+qsizetype TMemo::wordRight(qsizetype offset) const
+{
+    // To the start of the next word, as the edit control does: over the rest of this
+    // word, then over the blanks after it; a line break is a stop of its own.
+    const qsizetype end = m_buffer.length();
+    if (offset >= end)
+        return end;
+    if (m_buffer.at(offset) == '\n')
+        return offset + 1;
+    if (isWordByte(offset)) {
+        while (offset < end && isWordByte(offset))
+            ++offset;
+    } else if (m_buffer.at(offset) != ' ' && m_buffer.at(offset) != '\t') {
+        ++offset;
+    }
+    while (offset < end && (m_buffer.at(offset) == ' ' || m_buffer.at(offset) == '\t'))
+        ++offset;
+    return offset;
+}
+
+qsizetype TMemo::wordLeft(qsizetype offset) const
+{
+    if (offset <= 0)
+        return 0;
+    if (m_buffer.at(offset - 1) == '\n')
+        return offset - 1;
+    while (offset > 0 && (m_buffer.at(offset - 1) == ' ' || m_buffer.at(offset - 1) == '\t'))
+        --offset;
+    if (offset > 0 && isWordByte(offset - 1)) {
+        while (offset > 0 && isWordByte(offset - 1))
+            --offset;
+    } else if (offset > 0 && m_buffer.at(offset - 1) != '\n') {
+        --offset;
+    }
+    return offset;
+}
+
+// ---- Input methods ----
+
+void TMemo::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (e->replacementLength() > 0 && selLength() == 0) {
+        // The input method replaces some of the text around the caret.
+        const qsizetype from
+            = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_buffer.length());
+        const qsizetype to
+            = std::clamp<qsizetype>(from + e->replacementLength(), 0, m_buffer.length());
+        select(from, to);
+    }
+    if (!e->commitString().isEmpty())
+        typeBytes(toPage(e->commitString()));
+    m_preedit = e->preeditString();
+    viewport()->update();
+    e->accept();
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    auto *self = const_cast<TMemo *>(this);
+    const qsizetype line = m_buffer.lineOf(m_caret);
+    const qsizetype lineStart = m_buffer.lineStart(line);
+    // Around the caret only: a line may be megabytes long.
+    constexpr qsizetype Around = 512;
+    const qsizetype from = std::max(lineStart, m_caret - Around);
+    const qsizetype to = std::min(lineStart + m_buffer.lineLength(line), m_caret + Around);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle: {
+        const QRect caret(self->characterRect(m_caret).topLeft(), QSize(1, m_font->lineHeight()));
+        return caret.translated(viewport()->pos());
+    }
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return int(m_caret - from);
+    case Qt::ImAnchorPosition:
+        return int(std::clamp(m_anchor, from, to) - from);
+    case Qt::ImSurroundingText:
+        return m_page->decode(m_buffer.copy(from, to - from));
+    case Qt::ImCurrentSelection:
+        return selLength() <= Around ? selText() : QString();
+    case Qt::ImMaximumTextLength:
+        return QVariant();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- The mouse ----
+
+void TMemo::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        const qsizetype offset = offsetAt(at);
+        select(e->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
+        ensureVisible(m_caret);
+        m_dragging = true;
+    } else if (e->button() == Qt::MiddleButton
+        && QGuiApplication::clipboard()->supportsSelection()) {
+        const qsizetype offset = offsetAt(at);
+        select(offset, offset);
+        insertFromClipboard(true);
+    }
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (!m_dragging)
+        return;
+    m_dragPoint = e->position().toPoint();
+    dragTo(m_dragPoint);
+    // Past an edge the view keeps scrolling while the button is held.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start(50, this);
+}
+
+void TMemo::dragTo(QPoint p)
+{
+    const QRect view = viewport()->rect();
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    if (p.y() < 0)
+        v->setValue(v->value() - 1);
+    else if (p.y() >= view.height())
+        v->setValue(v->value() + 1);
+    if (p.x() < 0)
+        h->setValue(h->value() - h->singleStep());
+    else if (p.x() >= view.width())
+        h->setValue(h->value() + h->singleStep());
+    const QPoint inside(
+        std::clamp(p.x(), 0, view.width()), std::clamp(p.y(), 0, view.height() - 1));
+    const qsizetype anchor = m_anchor;
+    select(anchor, offsetAt(inside));
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (e->button() == Qt::RightButton) {
+        // The mouse is grabbed from the press: a release away from the editor opens nothing.
+        if (viewport()->rect().contains(e->position().toPoint()))
+            Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
+        return;
+    }
+    if (e->button() != Qt::LeftButton || !m_dragging)
+        return;
+    m_dragging = false;
+    m_autoScroll.stop();
+    if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
+        MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton) {
+        mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    const qsizetype offset = offsetAt(e->position().toPoint());
+    qsizetype from = offset;
+    qsizetype to = offset;
+    if (offset < m_buffer.length() && isWordByte(offset)) {
+        while (from > 0 && isWordByte(from - 1))
+            --from;
+        while (to < m_buffer.length() && isWordByte(to))
+            ++to;
+    }
+    select(from, to);
+    if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
+        MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
+}
+
+void TMemo::wheelEvent(QWheelEvent *e)
+{
+    QPoint delta = e->angleDelta();
+    // Shift turns the wheel sideways.
+    if (e->modifiers() & Qt::ShiftModifier)
+        delta = QPoint(delta.y(), delta.x());
+    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    v->setValue(v->value() - delta.y() * lines / 120);
+    h->setValue(h->value() - delta.x() * lines * m_font->averageWidth() / 120);
+    e->accept();
+}
