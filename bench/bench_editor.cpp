@@ -145,7 +145,7 @@ int child(const QString &mode, const QString &path)
     idle();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const double mib = peakMiB();
-    TMemo *memo = form.Memo1;
+    TMemo *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
     if (mode == "edit") {
         sendKey(memo, Qt::Key_End, {}, Qt::ControlModifier);
         keystrokes(memo, "key at the end of 90 MB", 200);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -50,13 +51,15 @@ bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason
 
 qint64 defaultMaxFileSize()
 {
+    // The editor's text buffer holds offsets of 31 bits.
+    constexpr qint64 Largest = 0x7ffffffe;
 #ifdef Q_OS_UNIX
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0) {
-        // The editor holds several copies of the text in UTF-16 and its layout; a
+        // The editor holds the text once, as bytes, beside a copy for undo at times; a
         // tenth of the memory keeps the whole program well inside it.
-        return qint64(pages) * pageSize / 10;
+        return std::min(Largest, qint64(pages) * pageSize / 10);
     }
 #endif
     return qint64(512) * 1024 * 1024;

@@ -41,7 +41,7 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_page(&page)
     , m_layout(m_buffer)
-    , m_capacity(std::numeric_limits<int>::max() / 2)
+    , m_capacity(TextBuffer::MaxLength)
 {
     TMemoAccessible::install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -142,6 +142,11 @@ QString TMemo::line(int index) const
     if (index < 0 || index >= m_buffer.lineCount())
         return {};
     return decode(m_buffer.range(m_buffer.lineStart(index), m_buffer.lineLength(index)), *m_page);
+}
+
+QString TMemo::textRange(int start, int length) const
+{
+    return decode(m_buffer.range(start, length), *m_page);
 }
 
 QByteArray TMemo::toPage(QString text) const

@@ -49,6 +49,8 @@ public:
 
     int lineCount() const { return int(m_buffer.lineCount()); }
     QString line(int index) const;
+    // A stretch of the text (clamped to it), decoded without reading the rest.
+    QString textRange(int start, int length) const;
 
     bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }

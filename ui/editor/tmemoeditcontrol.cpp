@@ -1,5 +1,6 @@
 #include "tmemoeditcontrol.h"
 
+#include "textbuffer.h"
 #include "tmemo.h"
 
 TMemoEditControl::TMemoEditControl(TMemo *memo)
@@ -17,6 +18,16 @@ const CodePage &TMemoEditControl::codePage() const
 QString TMemoEditControl::text() const
 {
     return m_memo->text();
+}
+
+int TMemoEditControl::textLength() const
+{
+    return int(m_memo->buffer().length());
+}
+
+QString TMemoEditControl::textRange(int start, int length) const
+{
+    return m_memo->textRange(start, length);
 }
 
 int TMemoEditControl::selStart() const

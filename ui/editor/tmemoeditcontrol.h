@@ -16,6 +16,8 @@ public:
 
     const CodePage &codePage() const override;
     QString text() const override;
+    int textLength() const override;
+    QString textRange(int start, int length) const override;
     int selStart() const override;
     int selLength() const override;
     void setSelStart(int start) override;
