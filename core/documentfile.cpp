@@ -1,5 +1,7 @@
 #include "documentfile.h"
 
+#include "bytescan.h"
+
 #include <cstring>
 
 namespace DocumentFile {
@@ -8,22 +10,23 @@ QByteArray linesFromFile(QByteArray bytes)
 {
     char *data = bytes.data();
     const qsizetype size = bytes.size();
-    // Up to the first CR nothing moves.
-    const auto *firstCr = static_cast<const char *>(std::memchr(data, '\r', size_t(size)));
-    if (!firstCr)
-        return bytes;
-    qsizetype in = firstCr - data;
-    qsizetype out = in;
-    while (in < size) {
-        const char b = data[in++];
-        if (b == '\r') {
-            data[out++] = '\n';
-            if (in < size && data[in] == '\n')
-                ++in;
-        } else {
-            data[out++] = b;
-        }
-    }
+    // Each stretch up to a CR moves down in one piece; the CR becomes '\n' and swallows
+    // an LF right after it. Nothing moves before the first CR, and nothing is written
+    // past the CR the scan stands at, so the scan reads the file as it was.
+    qsizetype in = 0;
+    qsizetype out = 0;
+    ByteScan::forEach(QByteArrayView(data, size), '\r', [&](qsizetype cr) {
+        if (out != in)
+            std::memmove(data + out, data + in, size_t(cr - in));
+        out += cr - in;
+        data[out++] = '\n';
+        in = cr + 1;
+        if (in < size && data[in] == '\n')
+            ++in;
+    });
+    if (out != in)
+        std::memmove(data + out, data + in, size_t(size - in));
+    out += size - in;
     bytes.truncate(out);
     return bytes;
 }

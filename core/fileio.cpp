@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -176,6 +177,26 @@ int openRegularForReading(const QString &hostPath)
     return fd;
 }
 
+// A large file is read into memory backed by 2 MiB pages where the system offers them:
+// the read then takes a few hundred page faults instead of one every 4 KiB, which is
+// most of its time.
+void adviseLargePages(char *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr qsizetype Large = 8 << 20;
+    if (size < Large)
+        return;
+    const auto page = uintptr_t(::sysconf(_SC_PAGE_SIZE));
+    const auto first = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(size)) & ~(page - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 ReadStatus readOpened(int fd, qint64 maxBytes, QByteArray &out)
 {
     struct stat st { };
@@ -184,6 +205,7 @@ ReadStatus readOpened(int fd, qint64 maxBytes, QByteArray &out)
     if (st.st_size > maxBytes)
         return ReadStatus::TooLarge;
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    adviseLargePages(bytes.data(), bytes.size());
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));

@@ -1,5 +1,7 @@
 #include "textbuffer.h"
 
+#include "bytescan.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +19,7 @@ void put(char *to, QByteArrayView from)
 
 qsizetype countBreaks(QByteArrayView text)
 {
-    return qsizetype(std::count(text.begin(), text.end(), '\n'));
+    return ByteScan::count(text, '\n');
 }
 
 } // namespace
@@ -68,6 +70,24 @@ qsizetype TextBuffer::lineLength(qsizetype line) const
 {
     const qsizetype end = line < breakCount() ? breakAt(line) : length();
     return end - lineStart(line);
+}
+
+qsizetype TextBuffer::longestLine() const
+{
+    // One pass over the break positions: a line's length is the gap between two breaks.
+    qsizetype longest = 0;
+    qsizetype longestLength = -1;
+    qsizetype start = 0;
+    const qsizetype breaks = breakCount();
+    for (qsizetype i = 0; i <= breaks; ++i) {
+        const qsizetype end = i < breaks ? breakAt(i) : length();
+        if (end - start > longestLength) {
+            longestLength = end - start;
+            longest = i;
+        }
+        start = end + 1;
+    }
+    return longest;
 }
 
 qsizetype TextBuffer::lineOf(qsizetype offset) const
@@ -122,34 +142,32 @@ bool TextBuffer::equals(QByteArrayView bytes) const
 void TextBuffer::setBytes(QByteArray bytes)
 {
     bytes.detach();
-    std::vector<std::uint32_t> breaks;
-    breaks.reserve(size_t(countBreaks(bytes)));
+    std::vector<std::uint32_t> breaks = scanBreaks({QByteArrayView(bytes), {}});
     m_store = std::move(bytes);
     m_gapStart = m_gapEnd = m_store.size();
-    m_breaks = std::move(breaks);
-    rebuildBreaks();
+    takeBreaks(std::move(breaks));
     m_undo.reset();
     m_runOpen = false;
 }
 
-void TextBuffer::rebuildBreaks()
+std::vector<std::uint32_t> TextBuffer::scanBreaks(const Pieces &text)
 {
-    // Filled within the capacity reserved by the caller, so this cannot fail half way.
-    m_breaks.clear();
-    const Pieces p = all();
+    // Made before anything changes, so running out of memory here leaves the buffer as
+    // it was; counted first, so that it is allocated once and at its size.
+    std::vector<std::uint32_t> breaks;
+    breaks.reserve(size_t(countBreaks(text.first) + countBreaks(text.second)));
     qsizetype base = 0;
-    for (QByteArrayView piece : {p.first, p.second}) {
-        const char *data = piece.data();
-        const char *end = data + piece.size();
-        for (const char *at = data; at < end;) {
-            const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-            if (!lf)
-                break;
-            m_breaks.push_back(std::uint32_t(base + (lf - data)));
-            at = lf + 1;
-        }
+    for (QByteArrayView piece : {text.first, text.second}) {
+        ByteScan::forEach(piece, '\n',
+            [&breaks, base](qsizetype at) { breaks.push_back(std::uint32_t(base + at)); });
         base += piece.size();
     }
+    return breaks;
+}
+
+void TextBuffer::takeBreaks(std::vector<std::uint32_t> breaks) noexcept
+{
+    m_breaks = std::move(breaks);
     m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
 }
 
@@ -335,13 +353,12 @@ void TextBuffer::applyRanges(const QList<Range> &ranges, const TextOf &textOf)
     }
     copyOut(from, length() - from, out + written);
 
-    std::vector<std::uint32_t> breaks;
-    breaks.reserve(size_t(countBreaks(QByteArrayView(next.constData(), newLength))));
+    std::vector<std::uint32_t> breaks
+        = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
     m_store = std::move(next);
     m_gapStart = newLength;
     m_gapEnd = m_store.size();
-    m_breaks = std::move(breaks);
-    rebuildBreaks();
+    takeBreaks(std::move(breaks));
     m_undo = std::move(record);
     m_lastKind = EditKind::Other;
     m_runOpen = false;

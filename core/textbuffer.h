@@ -56,6 +56,8 @@ public:
     qsizetype lineLength(qsizetype line) const;
     // The line holding offset (0 ≤ offset ≤ length()); the '\n' belongs to its line.
     qsizetype lineOf(qsizetype offset) const;
+    // A line of the greatest length.
+    qsizetype longestLine() const;
     char at(qsizetype offset) const
     {
         return m_store.constData()[offset < m_gapStart ? offset : offset + gapSize()];
@@ -99,7 +101,8 @@ private:
     void reserveBreakGap(qsizetype entries);
     void moveGap(qsizetype offset);
     void moveBreakGap(qsizetype offset);
-    void rebuildBreaks();
+    static std::vector<std::uint32_t> scanBreaks(const Pieces &text);
+    void takeBreaks(std::vector<std::uint32_t> breaks) noexcept;
     // The undo record an edit makes: the last one grown by it, or a new one.
     struct RecordPlan {
         bool join = false;

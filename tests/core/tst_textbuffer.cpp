@@ -27,6 +27,12 @@ void checkSame(const TextBuffer &buffer, const QByteArray &model)
     QVERIFY(buffer.equals(model));
     const QList<QByteArray> lines = model.split('\n');
     QCOMPARE(buffer.lineCount(), lines.size());
+    qsizetype longest = 0;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (lines[line].size() > lines[longest].size())
+            longest = line;
+    }
+    QCOMPARE(buffer.longestLine(), longest);
     qsizetype start = 0;
     for (qsizetype line = 0; line < lines.size(); ++line) {
         QCOMPARE(buffer.lineStart(line), start);

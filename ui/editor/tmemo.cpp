@@ -120,12 +120,7 @@ bool TMemo::setBytes(QByteArray lfBytes)
     m_contentWidth = 0;
     // The longest line is measured now, so that the scroll bar reaches its end and a
     // later jump to its end finds it measured.
-    qsizetype longest = 0;
-    for (qsizetype line = 0, n = m_buffer.lineCount(); line < n; ++line) {
-        if (m_buffer.lineLength(line) > m_buffer.lineLength(longest))
-            longest = line;
-    }
-    widenContent(m_layout.lineWidth(longest));
+    widenContent(m_layout.lineWidth(m_buffer.longestLine()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
