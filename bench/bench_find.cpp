@@ -1,7 +1,7 @@
 // Find and replace on large texts, each figure beside a baseline of the same run:
-// Replace All against replacing the same hits in a bare QPlainTextEdit edit block (no
-// search), Find Next against reading the text from the widget plus one plain scan, and
-// Replace All at growing sizes against linear growth from the smallest.
+// Replace All and its Undo against a plain loop that makes the same bytes, Find Next on
+// a near hit in 90 MB per press, Find Next to the very end against one scan, and Replace
+// All at growing sizes against linear growth from the smallest.
 #include "benchutil.h"
 #include "codepage.h"
 #include "tfinddialog.h"
@@ -10,9 +10,8 @@
 #include "tmemoeditcontrol.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
+
+#include <cstring>
 
 namespace {
 
@@ -44,14 +43,6 @@ QString makeText(qsizetype size, qsizetype every)
     return text;
 }
 
-QList<QPair<int, int>> hitsOf(const QString &text)
-{
-    QList<QPair<int, int>> hits;
-    for (qsizetype p = text.indexOf(kNeedle); p >= 0; p = text.indexOf(kNeedle, p + 1))
-        hits.append({int(p), int(kNeedle.size())});
-    return hits;
-}
-
 // The median time of job, each run after an untimed setup.
 double timed(int runs, const std::function<void()> &setup, const std::function<void()> &job)
 {
@@ -66,6 +57,26 @@ double timed(int runs, const std::function<void()> &setup, const std::function<v
 
 } // namespace
 
+// The plain baseline for Replace All: one memmem loop that makes the same bytes.
+QByteArray plainReplace(const QByteArray &text, const QByteArray &needle, const QByteArray &with)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const char *data = text.constData();
+    const char *end = data + text.size();
+    for (const char *at = data;;) {
+        const auto *hit = static_cast<const char *>(
+            memmem(at, size_t(end - at), needle.constData(), size_t(needle.size())));
+        if (!hit) {
+            out.append(at, end - at);
+            return out;
+        }
+        out.append(at, hit - at);
+        out.append(with);
+        at = hit + needle.size();
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -77,80 +88,87 @@ int main(int argc, char *argv[])
     component.setShowDialogs(false);
     component.setFindText(kNeedle);
     component.setReplaceText(kReplacement);
-    QPlainTextEdit plain;
 
-    auto bareEdit = [&](const QString &text) {
-        const QList<QPair<int, int>> hits = hitsOf(text);
-        return timed(
-            3, [&] { plain.setPlainText(text); },
-            [&] {
-                QTextCursor c(plain.document());
-                c.beginEditBlock();
-                for (qsizetype i = hits.size() - 1; i >= 0; --i) {
-                    c.setPosition(hits[i].first);
-                    c.setPosition(hits[i].first + hits[i].second, QTextCursor::KeepAnchor);
-                    c.insertText(kReplacement);
-                }
-                c.endEditBlock();
-            });
-    };
-    auto replaceAll = [&](const QString &text) {
+    auto replaceAll = [&](const QByteArray &text) {
         return timed(
             3,
             [&] {
-                memo.setText(text);
+                memo.setBytes(text);
                 memo.setSelStart(0);
             },
             [&] { component.Replace(); });
     };
 
-    // Replace All with 100,000 hits in 10 MB.
+    // Replace All with 350,000 hits in 10 MB, then its one Undo step.
     {
-        const QString text = makeText(10'000'000, 100);
-        const QList<QPair<int, int>> hits = hitsOf(text);
+        const QByteArray text = makeText(10'000'000, 28).toLatin1();
+        const QByteArray expected = plainReplace(text, kNeedle.toLatin1(), kReplacement.toLatin1());
+        const qsizetype hits = text.count(kNeedle.toLatin1());
         const double ours = replaceAll(text);
-        const QString expected = QString(text).replace(kNeedle, kReplacement);
-        if (memo.text() != expected)
+        if (memo.bytes() != expected)
             qFatal("Replace All gave a wrong result");
-        const double baseline = bareEdit(text);
-        Bench::row(QStringLiteral("Replace All, %1 hits in 10 MB").arg(hits.size()), ours, baseline,
-            QStringLiteral("ms"), 2.0);
+        const double undo = Bench::medianMs(1, [&] { memo.undoLast(); });
+        if (memo.bytes() != text)
+            qFatal("Undo did not bring the text back");
+        QByteArray plain;
+        const double baseline = timed(
+            5, [] {},
+            [&] { plain = plainReplace(text, kNeedle.toLatin1(), kReplacement.toLatin1()); });
+        Bench::row(QStringLiteral("Replace All, %1 hits in 10 MB (vs plain loop)").arg(hits), ours,
+            baseline, QStringLiteral("ms"), 3.0);
+        Bench::row(QStringLiteral("  its one Undo step (vs plain loop)"), undo, baseline,
+            QStringLiteral("ms"), 3.0);
     }
 
-    // Find Next over 10 MB, the one hit at the end.
+    // Find Next on a near hit in 90 MB: a needle every 100 characters, each press finds
+    // the next one.
     {
-        const QString text = makeText(10'000'000, 0);
-        memo.setText(text);
-        plain.setPlainText(text);
+        const QByteArray text = makeText(90'000'000, 100).toLatin1();
+        memo.setBytes(text);
+        memo.setSelStart(45'000'000);
+        component.setOptions({frDown});
+        std::vector<double> presses;
+        for (int i = 0; i < 200; ++i)
+            presses.push_back(Bench::medianMs(1, [&] { component.FindNext(); }));
+        std::sort(presses.begin(), presses.end());
+        if (memo.selLength() != kNeedle.size())
+            qFatal("Find Next missed the hit");
+        Bench::row(QStringLiteral("Find Next, near hit in 90 MB: median"),
+            presses[presses.size() / 2], 5, QStringLiteral("ms"), 1.0);
+        Bench::row(QStringLiteral("Find Next, near hit in 90 MB: max"), presses.back(), 5,
+            QStringLiteral("ms"), 1.0);
+        component.setOptions({frDown, frReplaceAll});
+    }
+
+    // Find Next over 10 MB, the one hit at the very end, against one plain scan.
+    {
+        const QByteArray text = makeText(10'000'000, 0).toLatin1();
+        memo.setBytes(text);
+        component.setOptions({frDown});
         const double ours = timed(
             5, [&] { memo.setSelStart(0); }, [&] { component.FindNext(); });
         if (memo.selStart() != text.size() - kNeedle.size())
             qFatal("Find Next missed the hit");
         qsizetype found = -1;
         const double baseline = timed(
-            5, [] {}, [&] { found = plain.document()->toPlainText().indexOf(kNeedle); });
+            5, [] {}, [&] { found = text.indexOf(kNeedle.toLatin1()); });
         if (found != text.size() - kNeedle.size())
             qFatal("the plain scan missed the hit");
-        Bench::row(QStringLiteral("Find Next, 10 MB, hit at the end"), ours, baseline,
-            QStringLiteral("ms"), 1.5);
+        Bench::row(QStringLiteral("Find Next, 10 MB, hit at the very end (vs one scan)"), ours,
+            baseline, QStringLiteral("ms"), 10.0);
+        component.setOptions({frDown, frReplaceAll});
     }
 
     // Replace All at growing sizes, one hit per 100 characters, against the 1 MB time
-    // scaled up; the bare edit block of the same hits shows what the widget itself adds.
+    // scaled up.
     double first = 0;
-    double firstBare = 0;
     for (int mb : {1, 2, 4, 8}) {
-        const QString text = makeText(qsizetype(mb) * 1'000'000, 100);
+        const QByteArray text = makeText(qsizetype(mb) * 1'000'000, 100).toLatin1();
         const double ours = replaceAll(text);
-        const double bare = bareEdit(text);
-        if (mb == 1) {
+        if (mb == 1)
             first = ours;
-            firstBare = bare;
-        }
         Bench::row(QStringLiteral("Replace All, %1 MB (vs %1 x its 1 MB time)").arg(mb), ours,
             first * mb, QStringLiteral("ms"), 1.5);
-        Bench::row(QStringLiteral("  bare edit block, %1 MB (vs %1 x its 1 MB time)").arg(mb), bare,
-            firstBare * mb, QStringLiteral("ms"), 1.5);
     }
     return 0;
 }
