@@ -2,6 +2,7 @@
 
 #include "bytescan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace DocumentFile {
@@ -93,29 +94,29 @@ void CrLfSource::rewind()
 qsizetype CrLfSource::read(char *buffer, qsizetype capacity)
 {
     qsizetype n = 0;
-    while (m_piece < 2 && n < capacity) {
-        const char *data = m_pieces[m_piece].data();
-        const qsizetype size = m_pieces[m_piece].size();
-        if (m_pos >= size) {
+    while (m_piece < 2) {
+        const QByteArrayView piece = m_pieces[m_piece];
+        if (m_pos >= piece.size()) {
             ++m_piece;
             m_pos = 0;
             continue;
         }
-        const auto *lf
-            = static_cast<const char *>(std::memchr(data + m_pos, '\n', size_t(size - m_pos)));
-        const qsizetype lineEnd = lf ? lf - data : size;
-        const qsizetype take = std::min(lineEnd - m_pos, capacity - n);
-        std::memcpy(buffer + n, data + m_pos, size_t(take));
-        n += take;
-        m_pos += take;
-        if (m_pos < lineEnd || !lf)
-            continue;
-        // A break goes out whole or waits for the next piece.
-        if (capacity - n < 2)
+        // A stretch that fits even if it were all breaks, each break growing to CR LF.
+        const qsizetype take = std::min(piece.size() - m_pos, (capacity - n) / 2);
+        if (take == 0)
             break;
-        buffer[n++] = '\r';
-        buffer[n++] = '\n';
-        ++m_pos;
+        const char *from = piece.data() + m_pos;
+        qsizetype copied = 0;
+        ByteScan::forEach(QByteArrayView(from, take), '\n', [&](qsizetype lf) {
+            std::memcpy(buffer + n, from + copied, size_t(lf - copied));
+            n += lf - copied;
+            buffer[n++] = '\r';
+            buffer[n++] = '\n';
+            copied = lf + 1;
+        });
+        std::memcpy(buffer + n, from + copied, size_t(take - copied));
+        n += take - copied;
+        m_pos += take;
     }
     return n;
 }
