@@ -204,8 +204,13 @@ ReadStatus readOpened(int fd, qint64 maxBytes, QByteArray &out)
         return ReadStatus::CannotOpen;
     if (st.st_size > maxBytes)
         return ReadStatus::TooLarge;
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    adviseLargePages(bytes.data(), bytes.size());
+    // Room to spare after the content, so that an editor taking the array over can insert
+    // into it without copying the whole file at its first key.
+    const auto size = qsizetype(st.st_size);
+    QByteArray bytes;
+    bytes.reserve(size + size / 16 + 64 * 1024);
+    bytes.resize(size);
+    adviseLargePages(bytes.data(), bytes.capacity());
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));

@@ -153,9 +153,11 @@ void TextBuffer::setBytes(QByteArray bytes)
 std::vector<std::uint32_t> TextBuffer::scanBreaks(const Pieces &text)
 {
     // Made before anything changes, so running out of memory here leaves the buffer as
-    // it was; counted first, so that it is allocated once and at its size.
+    // it was; counted first, so that it is allocated once, with room to spare for the
+    // breaks that editing adds, so that the first edit need not copy it.
+    const qsizetype count = countBreaks(text.first) + countBreaks(text.second);
     std::vector<std::uint32_t> breaks;
-    breaks.reserve(size_t(countBreaks(text.first) + countBreaks(text.second)));
+    breaks.reserve(size_t(count + std::max<qsizetype>(1024, count / 16)));
     qsizetype base = 0;
     for (QByteArrayView piece : {text.first, text.second}) {
         ByteScan::forEach(piece, '\n',
@@ -177,7 +179,11 @@ void TextBuffer::reserveGap(qsizetype bytes)
         return;
     const qsizetype oldSize = m_store.size();
     const qsizetype tail = oldSize - m_gapEnd;
-    const qsizetype newSize = length() + bytes + std::max(MinGap, length() / 16);
+    // Growing within the array's spare capacity moves nothing but the text after the gap.
+    const qsizetype needed = length() + bytes + MinGap;
+    const qsizetype newSize = m_store.capacity() >= needed
+        ? m_store.capacity()
+        : length() + bytes + std::max(MinGap, length() / 16);
     m_store.resize(newSize);
     char *data = m_store.data();
     std::memmove(data + newSize - tail, data + oldSize - tail, size_t(tail));
