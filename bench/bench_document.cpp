@@ -25,37 +25,6 @@
 
 namespace {
 
-QByteArray configLikeText(qint64 bytes)
-{
-    static const char *const lines[] = {
-        "DEVICE=C:\\WINDOWS\\HIMEM.SYS /TESTMEM:OFF",
-        "DEVICEHIGH=C:\\WINDOWS\\EMM386.EXE NOEMS",
-        "[boot]",
-        "shell=progman.exe",
-        "SET PATH=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\DOS",
-        "LH C:\\MOUSE\\MOUSE.COM /Y",
-        "",
-        "load=run=",
-        "FILES=40",
-        "BUFFERS=20,0",
-    };
-    QRandomGenerator random(42);
-    QByteArray text;
-    text.reserve(bytes + 64);
-    while (text.size() < bytes) {
-        text.append(lines[random.bounded(int(std::size(lines)))]);
-        text.append("\r\n");
-    }
-    text.truncate(bytes);
-    return text;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Child modes print "<milliseconds> <peak MiB>".
 int child(const QString &mode, const QString &path)
 {
@@ -153,7 +122,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     for (qint64 mb : {10, 100}) {
         const QString path = dir.filePath(QString("config-%1.txt").arg(mb));
-        writeFile(path, configLikeText(mb * 1000 * 1000));
+        Bench::writeFile(path, Bench::configLikeText(mb * 1000 * 1000));
         const int runs = mb > 10 ? 1 : 3;
         const Figure bare = runChild("load-bare", path, runs);
         const Figure ours = runChild("load", path, runs);

@@ -25,44 +25,12 @@ namespace {
 constexpr qint64 BigFile = 90 * 1000 * 1000;
 constexpr qint64 LongLine = 20 * 1000 * 1000;
 
-// Config lines with CR LF, some with bytes of the upper half (1251 Cyrillic comments).
-QByteArray configLikeText(qint64 bytes)
-{
-    static const char *const lines[] = {
-        "DEVICE=C:\\WINDOWS\\HIMEM.SYS /TESTMEM:OFF",
-        "DEVICEHIGH=C:\\WINDOWS\\EMM386.EXE NOEMS",
-        "[boot]",
-        "shell=progman.exe",
-        "REM \xc7\xe0\xe3\xf0\xf3\xe7\xea\xe0 \xe4\xf0\xe0\xe9\xe2\xe5\xf0\xee\xe2",
-        "SET PATH=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\DOS",
-        "LH C:\\MOUSE\\MOUSE.COM /Y",
-        "",
-        "; \xa0\xe0\xe1\xe2 \xff",
-        "FILES=40",
-    };
-    QRandomGenerator random(42);
-    QByteArray text;
-    text.reserve(bytes + 64);
-    while (text.size() < bytes) {
-        text.append(lines[random.bounded(int(std::size(lines)))]);
-        text.append("\r\n");
-    }
-    text.truncate(bytes);
-    return text;
-}
-
 QByteArray singleLine(qint64 bytes)
 {
     QByteArray text(bytes, 'x');
     for (qint64 i = 0; i < bytes; i += 7)
         text[i] = char(0xe0 + i % 32);
     return text;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Peak resident memory (VmHWM), in MiB.
@@ -222,7 +190,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString big = dir.filePath("config-90.sys");
-    writeFile(big, configLikeText(BigFile));
+    Bench::writeFile(big, Bench::configLikeText(BigFile));
     const Figure read = median("read", big, 3);
     const Figure open = median("open", big, 3);
     Bench::row("open 90 MB until shown and idle (vs plain read)", open.ms, read.ms, "ms", 4);
@@ -232,7 +200,7 @@ int main(int argc, char **argv)
     runChild("edit", big);
 
     const QString line = dir.filePath("line-20.txt");
-    writeFile(line, singleLine(LongLine));
+    Bench::writeFile(line, singleLine(LongLine));
     const Figure lineRead = median("read", line, 3);
     const Figure lineOpen = runChild("line", line);
     Bench::row("open 20 MB single line (vs plain read)", lineOpen.ms, lineRead.ms, "ms", 4);

@@ -3,6 +3,8 @@
 #include "dialogs.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTextStream>
 
@@ -44,6 +46,38 @@ inline void row(const QString &what, double ours, double baseline, const QString
     std::printf("%-52s %10.1f %-3s %10.1f %-3s %7.2f   (goal <= %.1f)%s\n", qPrintable(what), ours,
         qPrintable(unit), baseline, qPrintable(unit), ratio, goal, ratio <= goal ? "" : "  OVER");
     std::fflush(stdout);
+}
+
+// Config lines with CR LF, some with bytes of the upper half (1251 Cyrillic comments).
+inline QByteArray configLikeText(qint64 bytes)
+{
+    static const char *const lines[] = {
+        "DEVICE=C:\\WINDOWS\\HIMEM.SYS /TESTMEM:OFF",
+        "DEVICEHIGH=C:\\WINDOWS\\EMM386.EXE NOEMS",
+        "[boot]",
+        "shell=progman.exe",
+        "REM \xc7\xe0\xe3\xf0\xf3\xe7\xea\xe0 \xe4\xf0\xe0\xe9\xe2\xe5\xf0\xee\xe2",
+        "SET PATH=C:\\WINDOWS;C:\\WINDOWS\\COMMAND;C:\\DOS",
+        "LH C:\\MOUSE\\MOUSE.COM /Y",
+        "",
+        "; \xa0\xe0\xe1\xe2 \xff",
+        "FILES=40",
+    };
+    QRandomGenerator random(42);
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes) {
+        text.append(lines[random.bounded(int(std::size(lines)))]);
+        text.append("\r\n");
+    }
+    text.truncate(bytes);
+    return text;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Answers every question of the window with a cancel, so nothing ever waits.
