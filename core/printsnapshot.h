@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
 
-// The document's text as it was when printing started, so that edits and loads made
-// while the job is being sent stay out of it. Lines are handed out by index; the text is
-// scanned once for the line breaks ('\n') and never split into copies as a whole.
+class CodePage;
+
+// The document's bytes as they were when printing started, so that edits and loads made
+// while the job is being sent stay out of it. Lines are handed out by index, each decoded
+// through the code page when its turn comes; the bytes are scanned once for the breaks.
 class PrintSnapshot {
 public:
-    explicit PrintSnapshot(const QString &text);
+    // lfBytes: the text with '\n' between lines, as the editor holds it.
+    PrintSnapshot(QByteArray lfBytes, const CodePage &page);
 
     // As the editor counts them: an empty text is one empty line, and a final line
     // break is followed by an empty last line.
@@ -17,6 +21,7 @@ public:
     QString line(int index) const;
 
 private:
-    QString m_text;
+    QByteArray m_bytes;
+    const CodePage *m_page;
     std::vector<qsizetype> m_starts;
 };

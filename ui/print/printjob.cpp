@@ -120,7 +120,7 @@ bool PrintJob::print(TMemo *memo)
     useThePrintableArea(p);
     // The window handles input while the pages are made; the document is printed as it
     // is now, whatever is loaded or typed meanwhile.
-    const PrintSnapshot document(memo->text());
+    const PrintSnapshot document(memo->bytes(), memo->codePage());
     QPainter painter;
     if (!painter.begin(&p))
         return false;
