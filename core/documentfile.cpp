@@ -34,25 +34,8 @@ QByteArray linesFromFile(QByteArray bytes)
 
 QString textFromBytes(const QByteArray &bytes, const CodePage &page)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    qsizetype n = 0;
-    const uchar *in = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar b = in[i];
-        if (b == '\r') {
-            out[n++] = QLatin1Char('\n');
-            if (i + 1 < size && in[i + 1] == '\n')
-                ++i;
-        } else if (b == 0) {
-            out[n++] = QChar(CodePage::NulSymbol);
-        } else {
-            out[n++] = page.toUnicode(b);
-        }
-    }
-    text.truncate(n);
-    return text;
+    // The line-break rules live in linesFromFile alone.
+    return page.decode(linesFromFile(bytes));
 }
 
 QByteArray bytesFromText(const QString &text, const CodePage &page)
