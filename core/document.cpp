@@ -2,6 +2,7 @@
 
 #include "documentfile.h"
 #include "dospath.h"
+#include "linereader.h"
 #include "startupfiles.h"
 
 #include <QFileInfo>
@@ -32,21 +33,22 @@ void Document::startUp(const QStringList &args)
 
 void Document::LoadDocument(const QString &path)
 {
-    QByteArray bytes;
-    const FileIO::ReadStatus status = FileIO::readAll(DosPath::toHost(path), m_maxFileBytes, bytes);
-    if (status == FileIO::ReadStatus::CannotOpen) {
-        m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
-        return;
-    }
-    if (status == FileIO::ReadStatus::TooLarge) {
-        m_window.showError(QStringLiteral("Text exceeds memo capacity"));
-        return;
-    }
     try {
-        QByteArray lines = DocumentFile::linesFromFile(std::move(bytes));
+        LineReader reader;
+        const FileIO::ReadStatus status
+            = FileIO::readInto(DosPath::toHost(path), m_maxFileBytes, reader);
+        if (status == FileIO::ReadStatus::CannotOpen) {
+            m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
+            return;
+        }
+        if (status == FileIO::ReadStatus::TooLarge) {
+            m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+            return;
+        }
+        LineText lines = reader.take();
         // The same text leaves the editor alone, its modified flag and selection included.
-        if (!m_editor.hasBytes(lines)) {
-            if (!m_editor.setBytes(std::move(lines))) {
+        if (!m_editor.hasBytes(lines.bytes)) {
+            if (!m_editor.setLines(std::move(lines))) {
                 m_window.showError(QStringLiteral("Text exceeds memo capacity"));
                 return;
             }

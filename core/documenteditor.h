@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio.h"
+#include "linetext.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,7 +17,7 @@ public:
     // Whether the editor holds exactly these bytes.
     virtual bool hasBytes(QByteArrayView lfBytes) const = 0;
     // Replaces the whole text in one step; false when the editor cannot hold it.
-    virtual bool setBytes(QByteArray lfBytes) = 0;
+    virtual bool setLines(LineText lines) = 0;
     // The text in its file form, for writing.
     virtual std::unique_ptr<FileIO::Source> fileSource() const = 0;
     virtual bool modified() const = 0;

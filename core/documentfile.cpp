@@ -1,6 +1,6 @@
 #include "documentfile.h"
 
-#include "bytescan.h"
+#include "linebreaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,26 +9,11 @@ namespace DocumentFile {
 
 QByteArray linesFromFile(QByteArray bytes)
 {
-    char *data = bytes.data();
+    bool afterCr = false;
     const qsizetype size = bytes.size();
-    // Each stretch up to a CR moves down in one piece; the CR becomes '\n' and swallows
-    // an LF right after it. Nothing moves before the first CR, and nothing is written
-    // past the CR the scan stands at, so the scan reads the file as it was.
-    qsizetype in = 0;
-    qsizetype out = 0;
-    ByteScan::forEach(QByteArrayView(data, size), '\r', [&](qsizetype cr) {
-        if (out != in)
-            std::memmove(data + out, data + in, size_t(cr - in));
-        out += cr - in;
-        data[out++] = '\n';
-        in = cr + 1;
-        if (in < size && data[in] == '\n')
-            ++in;
-    });
-    if (out != in)
-        std::memmove(data + out, data + in, size_t(size - in));
-    out += size - in;
-    bytes.truncate(out);
+    bytes.resize(size + LineBreaks::Slack);
+    char *data = bytes.data();
+    bytes.truncate(LineBreaks::fromFile(data, size, data, afterCr));
     return bytes;
 }
 
@@ -85,20 +70,20 @@ qsizetype CrLfSource::read(char *buffer, qsizetype capacity)
             continue;
         }
         // A stretch that fits even if it were all breaks, each break growing to CR LF.
-        const qsizetype take = std::min(piece.size() - m_pos, (capacity - n) / 2);
-        if (take == 0)
-            break;
+        const qsizetype room = capacity - n;
         const char *from = piece.data() + m_pos;
-        qsizetype copied = 0;
-        ByteScan::forEach(QByteArrayView(from, take), '\n', [&](qsizetype lf) {
-            std::memcpy(buffer + n, from + copied, size_t(lf - copied));
-            n += lf - copied;
-            buffer[n++] = '\r';
-            buffer[n++] = '\n';
-            copied = lf + 1;
-        });
-        std::memcpy(buffer + n, from + copied, size_t(take - copied));
-        n += take - copied;
+        qsizetype take = std::min(piece.size() - m_pos, (room - LineBreaks::Slack) / 2);
+        if (take > 0) {
+            n += LineBreaks::toFile(from, take, buffer + n);
+        } else {
+            // Too little room for whole blocks: one byte, or one break, at a time.
+            take = from[0] == '\n' ? (room >= 2 ? 1 : 0) : (room >= 1 ? 1 : 0);
+            if (take == 0)
+                break;
+            if (from[0] == '\n')
+                buffer[n++] = '\r';
+            buffer[n++] = from[0];
+        }
         m_pos += take;
     }
     return n;

@@ -12,7 +12,7 @@
 namespace DocumentFile {
 
 // The file's bytes with every line break (CR LF, a lone CR, a lone LF) made one '\n', as
-// the editor holds them; NUL bytes are kept. Works in place, so the file is never copied.
+// the editor holds them; NUL bytes are kept. Works in place, within the array's room.
 QByteArray linesFromFile(QByteArray bytes);
 
 // CR LF, a lone CR and a lone LF each end a line; NUL bytes are kept (as U+2400).

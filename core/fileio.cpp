@@ -177,56 +177,45 @@ int openRegularForReading(const QString &hostPath)
     return fd;
 }
 
-// A large file is read into memory backed by 2 MiB pages where the system offers them:
-// the read then takes a few hundred page faults instead of one every 4 KiB, which is
-// most of its time.
-void adviseLargePages(char *data, qsizetype size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr qsizetype Large = 8 << 20;
-    if (size < Large)
-        return;
-    const auto page = uintptr_t(::sysconf(_SC_PAGE_SIZE));
-    const auto first = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(size)) & ~(page - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
+// Pieces small enough to stay in the processor's cache while the sink works on them.
+constexpr qsizetype kReadPiece = 256 * 1024;
 
-ReadStatus readOpened(int fd, qint64 maxBytes, QByteArray &out)
+ReadStatus readOpened(int fd, qint64 maxBytes, Sink &sink)
 {
     struct stat st { };
     if (::fstat(fd, &st) != 0)
         return ReadStatus::CannotOpen;
     if (st.st_size > maxBytes)
         return ReadStatus::TooLarge;
-    // Room to spare after the content, so that an editor taking the array over can insert
-    // into it without copying the whole file at its first key.
-    const auto size = qsizetype(st.st_size);
-    QByteArray bytes;
-    bytes.reserve(size + size / 16 + 64 * 1024);
-    bytes.resize(size);
-    adviseLargePages(bytes.data(), bytes.capacity());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+    sink.begin(st.st_size);
+    std::vector<char> piece(static_cast<size_t>(kReadPiece));
+    // The file may shrink while we read it; keep what is really there, and no more than
+    // its size said, so a file growing meanwhile cannot pass the limit.
+    qint64 left = st.st_size;
+    while (left > 0) {
+        const ssize_t got = ::read(fd, piece.data(), size_t(std::min<qint64>(left, kReadPiece)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return ReadStatus::CannotOpen;
         if (got == 0)
             break;
-        done += got;
+        sink.append(QByteArrayView(piece.data(), got));
+        left -= got;
     }
-    // The file may have shrunk while we read it; keep what is really there.
-    bytes.truncate(done);
-    out = std::move(bytes);
     return ReadStatus::Ok;
 }
+
+// Collects the pieces into one array.
+class BytesSink : public Sink {
+public:
+    void begin(qint64 size) override { m_bytes.reserve(qsizetype(size)); }
+    void append(QByteArrayView piece) override { m_bytes.append(piece); }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
 
 // Follows symbolic links to the name they finally lead to, whether or not a file of that
 // name exists yet, so that a save through a dangling link creates the link's target.
@@ -390,19 +379,28 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
 
 } // namespace
 
-ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
+ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
 {
     const int fd = openRegularForReading(hostPath);
     if (fd < 0)
         return ReadStatus::CannotOpen;
     ReadStatus status;
     try {
-        status = readOpened(fd, maxBytes, out);
+        status = readOpened(fd, maxBytes, sink);
     } catch (const std::bad_alloc &) {
         // Memory ran out: as for a file too large to hold, the document stays as it was.
         status = ReadStatus::TooLarge;
     }
     ::close(fd);
+    return status;
+}
+
+ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
+{
+    BytesSink sink;
+    const ReadStatus status = readInto(hostPath, maxBytes, sink);
+    if (status == ReadStatus::Ok)
+        out = sink.take();
     return status;
 }
 
@@ -476,6 +474,21 @@ ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
         return ReadStatus::TooLarge;
     }
     return file.error() == QFileDevice::NoError ? ReadStatus::Ok : ReadStatus::CannotOpen;
+}
+
+ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
+{
+    QByteArray bytes;
+    const ReadStatus status = readAll(hostPath, maxBytes, bytes);
+    if (status == ReadStatus::Ok) {
+        try {
+            sink.begin(bytes.size());
+            sink.append(bytes);
+        } catch (const std::bad_alloc &) {
+            return ReadStatus::TooLarge;
+        }
+    }
+    return status;
 }
 
 bool canOpenForReading(const QString &hostPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,14 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Takes a file as it is read: its size first, then its bytes piece by piece, in order.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void begin(qint64 size) = 0;
+    virtual void append(QByteArrayView piece) = 0;
+};
+
 enum class ReadStatus { Ok, CannotOpen, TooLarge };
 
 // Host paths are names as HostPath carries them, so that any name the system gave works.
@@ -40,6 +49,8 @@ enum class ReadStatus { Ok, CannotOpen, TooLarge };
 // that memory cannot hold, is refused as TooLarge; a FIFO, device or socket is never
 // opened for reading (it could block or never end) and gives CannotOpen.
 ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out);
+// The same, handing the file to sink a piece at a time while each piece is in the cache.
+ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);
 
 // Whether a regular file of that name can be opened for reading.
 bool canOpenForReading(const QString &hostPath);

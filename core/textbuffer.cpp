@@ -1,6 +1,7 @@
 #include "textbuffer.h"
 
 #include "bytescan.h"
+#include "largememory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,11 +142,17 @@ bool TextBuffer::equals(QByteArrayView bytes) const
 
 void TextBuffer::setBytes(QByteArray bytes)
 {
-    bytes.detach();
     std::vector<std::uint32_t> breaks = scanBreaks({QByteArrayView(bytes), {}});
-    m_store = std::move(bytes);
+    setLines({std::move(bytes), std::move(breaks)});
+}
+
+void TextBuffer::setLines(LineText text)
+{
+    text.bytes.detach();
+    Q_ASSERT(qsizetype(text.breaks.size()) == countBreaks(text.bytes));
+    m_store = std::move(text.bytes);
     m_gapStart = m_gapEnd = m_store.size();
-    takeBreaks(std::move(breaks));
+    takeBreaks(std::move(text.breaks));
     m_undo.reset();
     m_runOpen = false;
 }
@@ -158,6 +165,7 @@ std::vector<std::uint32_t> TextBuffer::scanBreaks(const Pieces &text)
     const qsizetype count = countBreaks(text.first) + countBreaks(text.second);
     std::vector<std::uint32_t> breaks;
     breaks.reserve(size_t(count + std::max<qsizetype>(1024, count / 16)));
+    LargeMemory::prepare(breaks.data(), qsizetype(breaks.capacity() * sizeof(std::uint32_t)));
     qsizetype base = 0;
     for (QByteArrayView piece : {text.first, text.second}) {
         ByteScan::forEach(piece, '\n',
@@ -340,6 +348,7 @@ void TextBuffer::applyRanges(const QList<Range> &ranges, const TextOf &textOf)
     record->changes.reserve(size_t(ranges.size()));
     record->removed.resize(removedTotal);
     QByteArray next(newLength + MinGap, Qt::Uninitialized);
+    LargeMemory::prepare(next.data(), next.size());
     char *out = next.data();
     char *removedOut = record->removed.data();
     qsizetype from = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linetext.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -73,6 +75,8 @@ public:
     // Replaces the whole text, taking the array over without a copy. Not an edit: the
     // undo record is dropped.
     void setBytes(QByteArray bytes);
+    // The same with the positions of its '\n' bytes already known.
+    void setLines(LineText text);
     // Removes removeLength bytes at start and inserts text there.
     void replace(qsizetype start, qsizetype removeLength, QByteArrayView text,
         EditKind kind = EditKind::Other);

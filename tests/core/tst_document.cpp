@@ -20,11 +20,12 @@ public:
     {
         return lfBytes == QByteArrayView(bytes);
     }
-    bool setBytes(QByteArray lfBytes) override
+    bool setLines(LineText lines) override
     {
-        if (lfBytes.size() > capacity)
+        if (lines.bytes.size() > capacity)
             return false;
-        bytes = std::move(lfBytes);
+        bytes = std::move(lines.bytes);
+        breaks = std::move(lines.breaks);
         ++replaced;
         return true;
     }
@@ -43,6 +44,8 @@ public:
     }
 
     QByteArray bytes = "\n";
+    // The '\n' offsets handed over with the last text.
+    std::vector<std::uint32_t> breaks;
     qsizetype capacity = 1 << 20;
     int replaced = 0;
 
@@ -203,6 +206,9 @@ void TestDocument::load_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("breaks become one each") << QByteArray("a\nb\r\n\rc\n\r") << false
                                             << QByteArray("a\nb\n\nc\n\n") << false << QString();
+    QTest::newRow("lines across 16-byte blocks")
+        << QByteArray("[boot]\r\nshell=progman.exe\r\n\r\nREM \xa0\xe0\r\rx") << false
+        << QByteArray("[boot]\nshell=progman.exe\n\nREM \xa0\xe0\n\nx") << false << QString();
     QTest::newRow("nul kept") << QByteArray("ab\0cd\r\n", 7) << false << QByteArray("ab\0cd\n", 6)
                               << false << QString();
     QTest::newRow("replaces modified text")
@@ -239,6 +245,14 @@ void TestDocument::load()
     if (error.isEmpty()) {
         QVERIFY(m_window->errors.isEmpty());
         QCOMPARE(doc.fileName(), file("new.txt"));
+        if (!modifiedAfter) {
+            std::vector<std::uint32_t> breaks;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == '\n')
+                    breaks.push_back(std::uint32_t(i));
+            }
+            QVERIFY(m_editor->breaks == breaks);
+        }
     } else {
         QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
         QCOMPARE(doc.fileName(), file("old.txt"));

@@ -1,7 +1,12 @@
 #include "codepagerows.h"
 #include "documentfile.h"
+#include "linereader.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 class TestDocumentFile : public QObject {
     Q_OBJECT
@@ -14,7 +19,43 @@ private Q_SLOTS:
     void crLfSourceInPieces();
     void everyByteButBreaksRoundTrips_data();
     void everyByteButBreaksRoundTrips();
+    void blockConversionsMatchByteRule_data();
+    void blockConversionsMatchByteRule();
 };
+
+namespace {
+
+// The line-break rule one byte at a time: CR LF, a lone CR and a lone LF each become '\n'.
+QByteArray linesByteByByte(const QByteArray &file)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (file[i] == '\n' && i > 0 && file[i - 1] == '\r')
+            continue;
+        out.append(file[i] == '\r' ? '\n' : file[i]);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> breaksOf(const QByteArray &lines)
+{
+    std::vector<std::uint32_t> breaks;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] == '\n')
+            breaks.push_back(std::uint32_t(i));
+    }
+    return breaks;
+}
+
+QByteArray randomText(QRandomGenerator &random, const QByteArray &alphabet, qsizetype length)
+{
+    QByteArray text(length, Qt::Uninitialized);
+    for (char &c : text)
+        c = alphabet[random.bounded(int(alphabet.size()))];
+    return text;
+}
+
+} // namespace
 
 void TestDocumentFile::fileForm_data()
 {
@@ -109,6 +150,51 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
     all.append("\r\nsecond line");
     const QString text = DocumentFile::textFromBytes(all, page);
     QCOMPARE(DocumentFile::bytesFromText(text, page), all);
+}
+
+void TestDocumentFile::blockConversionsMatchByteRule_data()
+{
+    QTest::addColumn<QByteArray>("alphabet");
+    QTest::newRow("breaks only") << QByteArray("\r\n");
+    QTest::newRow("short lines") << QByteArray("ab\r\n");
+    QTest::newRow("long lines") << QByteArray("abcdefghijklmnopqrstuvwxyz012345\r\n");
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(char(b));
+    QTest::newRow("every byte, breaks as often as the rest")
+        << everyByte + QByteArray(40, '\r') + QByteArray(40, '\n');
+}
+
+// Texts long enough for whole 16-byte blocks, with breaks across their edges, converted
+// in place, through a reader fed random pieces, and back to the file form.
+void TestDocumentFile::blockConversionsMatchByteRule()
+{
+    QFETCH(QByteArray, alphabet);
+    QRandomGenerator random(7);
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray file = randomText(random, alphabet, random.bounded(0, 200));
+        const QByteArray lines = linesByteByByte(file);
+        QCOMPARE(DocumentFile::linesFromFile(file), lines);
+
+        LineReader reader;
+        reader.begin(round % 3 == 0 ? 0 : file.size());
+        for (qsizetype at = 0; at < file.size();) {
+            const qsizetype piece = std::min(file.size() - at, qsizetype(random.bounded(1, 70)));
+            reader.append(QByteArrayView(file).sliced(at, piece));
+            at += piece;
+        }
+        const LineText read = reader.take();
+        QCOMPARE(read.bytes, lines);
+        QVERIFY(read.breaks == breaksOf(lines));
+
+        QByteArray saved;
+        QByteArray buffer(random.bounded(2, 120), '#');
+        DocumentFile::CrLfSource source(QByteArrayView(lines).first(lines.size() / 2),
+            QByteArrayView(lines).sliced(lines.size() / 2));
+        for (qsizetype n; (n = source.read(buffer.data(), buffer.size())) > 0;)
+            saved.append(buffer.constData(), n);
+        QCOMPARE(saved, QByteArray(lines).replace("\n", "\r\n"));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDocumentFile)

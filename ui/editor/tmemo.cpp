@@ -114,6 +114,25 @@ bool TMemo::setBytes(QByteArray lfBytes)
     } catch (const std::bad_alloc &) {
         return false;
     }
+    textReplaced();
+    return true;
+}
+
+bool TMemo::setLines(LineText lines)
+{
+    if (lines.bytes.size() > m_capacity || lines.bytes.size() > TextBuffer::MaxLength)
+        return false;
+    try {
+        m_buffer.setLines(std::move(lines));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    textReplaced();
+    return true;
+}
+
+void TMemo::textReplaced()
+{
     m_anchor = m_caret = 0;
     m_goalX = -1;
     m_layout.clear();
@@ -129,7 +148,6 @@ bool TMemo::setBytes(QByteArray lfBytes)
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&changed);
     }
-    return true;
 }
 
 QString TMemo::line(int index) const

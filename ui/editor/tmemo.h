@@ -43,6 +43,8 @@ public:
     // capacity or out of memory), the text then staying as it was.
     bool setText(const QString &text);
     bool setBytes(QByteArray lfBytes);
+    // The same with the positions of its '\n' bytes already known.
+    bool setLines(LineText lines);
     // The largest text setText accepts, in characters.
     void setCapacity(qint64 characters) { m_capacity = characters; }
     qint64 capacity() const { return m_capacity; }
@@ -140,6 +142,8 @@ private:
     void fontChanged();
     void updateScrollBars();
     void widenContent(int width);
+    // Resets the caret, the scrolling and the layout after the whole text is replaced.
+    void textReplaced();
     int visibleLines() const;
     qsizetype firstLine() const;
     QPoint caretPoint();

@@ -12,9 +12,9 @@ bool TMemoDocumentEditor::hasBytes(QByteArrayView lfBytes) const
     return m_memo->hasBytes(lfBytes);
 }
 
-bool TMemoDocumentEditor::setBytes(QByteArray lfBytes)
+bool TMemoDocumentEditor::setLines(LineText lines)
 {
-    return m_memo->setBytes(std::move(lfBytes));
+    return m_memo->setLines(std::move(lines));
 }
 
 std::unique_ptr<FileIO::Source> TMemoDocumentEditor::fileSource() const

@@ -10,7 +10,7 @@ public:
     explicit TMemoDocumentEditor(TMemo *memo);
 
     bool hasBytes(QByteArrayView lfBytes) const override;
-    bool setBytes(QByteArray lfBytes) override;
+    bool setLines(LineText lines) override;
     std::unique_ptr<FileIO::Source> fileSource() const override;
     bool modified() const override;
     void setModified(bool modified) override;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace LargeMemory {
+
+// Makes a large, freshly allocated block ready for writing in one go: backed by 2 MiB
+// pages where the system offers them, and faulted in by the kernel in a single call.
+// Touching fresh memory a page at a time costs a fault per page, which on a virtual
+// machine is most of the time it takes to fill the block. Small blocks are left alone.
+// Only the first filled bytes are faulted in now; the rest is room for later.
+void prepare(void *data, qsizetype bytes, qsizetype filled);
+inline void prepare(void *data, qsizetype bytes)
+{
+    prepare(data, bytes, bytes);
+}
+
+} // namespace LargeMemory

@@ -1,0 +1,158 @@
+#include "linebreaks.h"
+
+#include <bit>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace LineBreaks {
+
+namespace {
+
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+
+// One byte of fromFile's rule; returns the bytes written (0 or 1).
+inline int fromFileByte(char c, char *out, bool &afterCr)
+{
+    const bool swallowed = c == Lf && afterCr;
+    afterCr = c == Cr;
+    if (swallowed)
+        return 0;
+    *out = c == Cr ? Lf : c;
+    return 1;
+}
+
+void noteBreak(std::vector<std::uint32_t> *breaks, qsizetype at)
+{
+    if (breaks)
+        breaks->push_back(std::uint32_t(at));
+}
+
+#ifdef __SSE2__
+inline __m128i load(const char *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+inline void store(char *p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+}
+
+inline unsigned maskOf(__m128i block, char byte)
+{
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+}
+#endif
+
+} // namespace
+
+qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
+    std::vector<std::uint32_t> *breaks, qsizetype base)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+#ifdef __SSE2__
+    // Blocks are stored whole, so a store may reach up to fifteen bytes past its block's
+    // output. Working in place that is the next input block, which is therefore loaded
+    // before the store; the bytes after the last whole block are saved first.
+    const qsizetype whole = n / 16 * 16;
+    char tail[16];
+    if (n > whole)
+        std::memcpy(tail, in + whole, size_t(n - whole));
+    if (whole > 0) {
+        const __m128i crToLf = _mm_set1_epi8(Cr ^ Lf);
+        __m128i block = load(in);
+        for (; i < whole; i += 16) {
+            const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
+            const __m128i isCr = _mm_cmpeq_epi8(block, _mm_set1_epi8(Cr));
+            const unsigned cr = unsigned(_mm_movemask_epi8(isCr));
+            const unsigned lf = maskOf(block, Lf);
+            const unsigned drop = lf & ((cr << 1) | unsigned(afterCr));
+            afterCr = (cr >> 15) & 1;
+            const __m128i converted = _mm_xor_si128(block, _mm_and_si128(isCr, crToLf));
+            unsigned lineEnds = breaks ? (cr | lf) & ~drop : 0;
+            if (drop == 0) {
+                store(out + o, converted);
+                for (; lineEnds; lineEnds &= lineEnds - 1)
+                    breaks->push_back(std::uint32_t(base + o + std::countr_zero(lineEnds)));
+                o += 16;
+            } else {
+                // The stretches between swallowed LFs, each stored whole over the tail
+                // of the one before.
+                alignas(16) char staged[32];
+                store(staged, converted);
+                int from = 0;
+                for (unsigned d = drop;; d &= d - 1) {
+                    const int end = d ? std::countr_zero(d) : 16;
+                    for (; lineEnds && std::countr_zero(lineEnds) < end; lineEnds &= lineEnds - 1)
+                        breaks->push_back(
+                            std::uint32_t(base + o + std::countr_zero(lineEnds) - from));
+                    store(out + o, load(staged + from));
+                    o += end - from;
+                    from = end + 1;
+                    if (!d)
+                        break;
+                }
+            }
+            block = next;
+        }
+    }
+    for (qsizetype t = 0; t < n - whole; ++t) {
+        const int w = fromFileByte(tail[t], out + o, afterCr);
+        if (w && out[o] == Lf)
+            noteBreak(breaks, base + o);
+        o += w;
+    }
+    return o;
+#else
+    for (; i < n; ++i) {
+        const int w = fromFileByte(in[i], out + o, afterCr);
+        if (w && out[o] == Lf)
+            noteBreak(breaks, base + o);
+        o += w;
+    }
+    return o;
+#endif
+}
+
+qsizetype toFile(const char *in, qsizetype n, char *out)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = load(in + i);
+        const unsigned lf = maskOf(block, Lf);
+        if (lf == 0) {
+            store(out + o, block);
+            o += 16;
+            continue;
+        }
+        alignas(16) char staged[32];
+        store(staged, block);
+        qsizetype from = 0;
+        for (unsigned b = lf; b; b &= b - 1) {
+            const int at = std::countr_zero(b);
+            store(out + o, load(staged + from));
+            o += at - from;
+            out[o++] = Cr;
+            out[o++] = Lf;
+            from = at + 1;
+        }
+        store(out + o, load(staged + from));
+        o += 16 - from;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (in[i] == Lf)
+            out[o++] = Cr;
+        out[o++] = in[i];
+    }
+    return o;
+}
+
+} // namespace LineBreaks

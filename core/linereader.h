@@ -1,0 +1,25 @@
+#pragma once
+
+#include "fileio.h"
+#include "linetext.h"
+
+// Turns a file, as it is read piece by piece, into the editor's text: each piece's line
+// breaks become '\n' and are indexed while the piece is still in the cache, so the text
+// is gone over once instead of once for each job.
+class LineReader : public FileIO::Sink {
+public:
+    void begin(qint64 size) override;
+    void append(QByteArrayView piece) override;
+    // The text so far; the reader is empty afterwards.
+    LineText take();
+
+private:
+    void reserveBreaks(qsizetype pieceLength);
+
+    QByteArray m_bytes;
+    qsizetype m_length = 0;
+    qint64 m_expected = 0;
+    std::vector<std::uint32_t> m_breaks;
+    bool m_breaksReserved = false;
+    bool m_afterCr = false;
+};
