@@ -62,7 +62,7 @@ QString CodePage::decode(const QByteArray &bytes) const
     QChar *out = text.data();
     const uchar *in = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
-        out[i] = in[i] ? QChar(m_toUnicode[in[i]]) : QChar(NulSymbol);
+        out[i] = charOf(in[i]);
     return text;
 }
 

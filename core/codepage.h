@@ -24,6 +24,8 @@ public:
 
     int id() const { return m_id; }
     QChar toUnicode(uchar byte) const { return QChar(m_toUnicode[byte]); }
+    // The character the editor holds for a byte: its own, or U+2400 for NUL.
+    QChar charOf(uchar byte) const { return byte ? toUnicode(byte) : QChar(NulSymbol); }
     // The byte of a character, or -1 when the page cannot hold it.
     int fromUnicode(QChar ch) const;
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "textbuffer.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -7,6 +11,25 @@
 
 class CodePage;
 class TFindReplace;
+
+// What the find-and-replace component can use of an edit control that holds its text as
+// bytes of its code page: searching and replacing in the bytes themselves, without a
+// converted copy of the whole text. Offsets are byte offsets, which equal the character
+// offsets of text(), each character being one byte.
+class FindByteAccess {
+public:
+    virtual ~FindByteAccess() = default;
+    // The whole text in one stretch, each byte standing for CodePage::charOf(byte).
+    // Valid until the next change of the text.
+    virtual QByteArrayView textBytes() = 0;
+    // The bytes the control inserts for text.
+    virtual QByteArray bytesFor(const QString &text) const = 0;
+    // Replaces ranges (increasing, not overlapping) as one edit for Undo: range i with
+    // textOf(i).
+    virtual void replaceByteRanges(
+        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
+        = 0;
+};
 
 // What the find-and-replace component needs of the edit control it works on. Offsets
 // are character offsets into text(), in the edit control's own units.
@@ -34,6 +57,8 @@ public:
     virtual void replaceSel(const QString &text) = 0;
     // Replaces ranges (start, length; increasing, not overlapping) as one edit for Undo.
     virtual void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) = 0;
+    // Byte access, for a control that offers it; none by default.
+    virtual FindByteAccess *byteAccess() { return nullptr; }
     virtual void setFocus() = 0;
     // Scrolls the caret into view.
     virtual void scrollCaret() = 0;

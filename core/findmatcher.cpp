@@ -24,10 +24,82 @@ FindMatcher::FindMatcher(
     m_reversed.assign(m_pattern.rbegin(), m_pattern.rend());
     m_failure = failureTable(m_pattern);
     m_reversedFailure = failureTable(m_reversed);
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = page.charOf(uchar(b));
+        m_byteFold[size_t(b)] = fold(ch);
+        m_byteWord[size_t(b)] = isWordChar(ch);
+    }
     if (!m_pattern.empty()) {
         m_firstChars = charactersFoldingTo(m_pattern.front(), page);
         m_lastChars = charactersFoldingTo(m_pattern.back(), page);
+        m_firstBytes = bytesFoldingTo(m_pattern.front());
+        m_lastBytes = bytesFoldingTo(m_pattern.back());
     }
+}
+
+// What the scans need of a text of characters.
+class FindMatcher::CharText {
+public:
+    CharText(const FindMatcher &matcher, QStringView text)
+        : m_matcher(matcher)
+        , m_text(text)
+    {
+    }
+    const void *id() const { return m_text.data(); }
+    qsizetype size() const { return m_text.size(); }
+    char16_t folded(qsizetype i) const { return m_matcher.fold(m_text[i]); }
+    bool isWord(qsizetype i) const { return isWordChar(m_text[i]); }
+    size_t candidates(bool forward) const
+    {
+        return (forward ? m_matcher.m_firstChars : m_matcher.m_lastChars).size();
+    }
+    // Where candidate k next stands from i on (forward) or back (backward); -1 if nowhere.
+    qsizetype find(size_t k, qsizetype i, bool forward) const
+    {
+        return forward ? m_text.indexOf(m_matcher.m_firstChars[k], i)
+                       : m_text.lastIndexOf(m_matcher.m_lastChars[k], i);
+    }
+
+private:
+    const FindMatcher &m_matcher;
+    QStringView m_text;
+};
+
+// The same for a text of bytes of the code page.
+class FindMatcher::ByteText {
+public:
+    ByteText(const FindMatcher &matcher, QByteArrayView text)
+        : m_matcher(matcher)
+        , m_text(text)
+    {
+    }
+    const void *id() const { return m_text.data(); }
+    qsizetype size() const { return m_text.size(); }
+    char16_t folded(qsizetype i) const { return m_matcher.m_byteFold[uchar(m_text[i])]; }
+    bool isWord(qsizetype i) const { return m_matcher.m_byteWord[uchar(m_text[i])]; }
+    size_t candidates(bool forward) const
+    {
+        return (forward ? m_matcher.m_firstBytes : m_matcher.m_lastBytes).size();
+    }
+    qsizetype find(size_t k, qsizetype i, bool forward) const
+    {
+        return forward ? m_text.indexOf(m_matcher.m_firstBytes[k], i)
+                       : m_text.lastIndexOf(m_matcher.m_lastBytes[k], i);
+    }
+
+private:
+    const FindMatcher &m_matcher;
+    QByteArrayView m_text;
+};
+
+std::vector<char> FindMatcher::bytesFoldingTo(char16_t folded) const
+{
+    std::vector<char> bytes;
+    for (int b = 0; b < 256; ++b) {
+        if (m_byteFold[size_t(b)] == folded)
+            bytes.push_back(char(b));
+    }
+    return bytes;
 }
 
 std::vector<QChar> FindMatcher::charactersFoldingTo(char16_t folded, const CodePage &page) const
@@ -58,29 +130,31 @@ std::vector<int> FindMatcher::failureTable(const std::u16string &pattern)
     return failure;
 }
 
-qsizetype FindMatcher::nextCandidate(QStringView text, qsizetype i, bool forward) const
+template <class Text>
+qsizetype FindMatcher::nextCandidate(const Text &text, qsizetype i, bool forward) const
 {
-    const std::vector<QChar> &chars = forward ? m_firstChars : m_lastChars;
+    const size_t count = text.candidates(forward);
     CandidateCache &cache = m_cache;
     // What was found stays true while the same text is scanned on in the same direction,
     // as the successive searches of Replace All do.
-    const bool valid = cache.text == text.data() && cache.size == text.size()
-        && cache.forward == forward && (forward ? i >= cache.lastQuery : i <= cache.lastQuery);
+    const bool valid = cache.text == text.id() && cache.size == text.size()
+        && cache.forward == forward && (forward ? i >= cache.lastQuery : i <= cache.lastQuery)
+        && cache.at.size() == count;
     if (!valid) {
-        cache.text = text.data();
+        cache.text = text.id();
         cache.size = text.size();
         cache.forward = forward;
-        cache.at.assign(chars.size(), forward ? -1 : text.size());
+        cache.at.assign(count, forward ? -1 : text.size());
     }
     cache.lastQuery = i;
     qsizetype best = forward ? text.size() : -1;
-    for (size_t k = 0; k < chars.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         qsizetype &at = cache.at[k];
         if (forward && at < i) {
-            const qsizetype found = text.indexOf(chars[k], i);
+            const qsizetype found = text.find(k, i, true);
             at = found < 0 ? text.size() : found;
         } else if (!forward && at > i) {
-            at = text.lastIndexOf(chars[k], i);
+            at = text.find(k, i, false);
         }
         best = forward ? std::min(best, at) : std::max(best, at);
     }
@@ -99,20 +173,40 @@ bool FindMatcher::separatedBy(Edge edge) const
     return edge.kind == Edge::Kind::None || !isWordChar(edge.ch);
 }
 
-bool FindMatcher::separatedAt(QStringView text, qsizetype index) const
+template <class Text> bool FindMatcher::separatedAt(const Text &text, qsizetype index) const
 {
-    return index < 0 || index >= text.size() || !isWordChar(text[index]);
+    return index < 0 || index >= text.size() || !text.isWord(index);
 }
 
 qsizetype FindMatcher::forward(QStringView text, qsizetype from, Edge before) const
+{
+    return forwardIn(CharText(*this, text), from, before);
+}
+
+qsizetype FindMatcher::forward(QByteArrayView text, qsizetype from, Edge before) const
+{
+    return forwardIn(ByteText(*this, text), from, before);
+}
+
+qsizetype FindMatcher::backward(QStringView text, qsizetype maxEnd, Edge after) const
+{
+    return backwardIn(CharText(*this, text), maxEnd, after);
+}
+
+qsizetype FindMatcher::backward(QByteArrayView text, qsizetype maxEnd, Edge after) const
+{
+    return backwardIn(ByteText(*this, text), maxEnd, after);
+}
+
+template <class Text>
+qsizetype FindMatcher::forwardIn(const Text &text, qsizetype from, Edge before) const
 {
     const qsizetype m = length();
     const qsizetype n = text.size();
     if (m == 0 || from < 0 || from >= n)
         return -1;
-    const QChar *data = text.data();
     const char16_t *pattern = m_pattern.data();
-    const bool jump = m_firstChars.size() <= MaxJumpChars;
+    const bool jump = text.candidates(true) <= MaxJumpChars;
     qsizetype j = 0;
     for (qsizetype i = from; i < n; ++i) {
         if (j == 0 && jump) {
@@ -120,7 +214,7 @@ qsizetype FindMatcher::forward(QStringView text, qsizetype from, Edge before) co
             if (i >= n)
                 break;
         }
-        const char16_t c = fold(data[i]);
+        const char16_t c = text.folded(i);
         while (j > 0 && c != pattern[j])
             j = m_failure[size_t(j) - 1];
         if (c != pattern[j])
@@ -139,15 +233,15 @@ qsizetype FindMatcher::forward(QStringView text, qsizetype from, Edge before) co
     return -1;
 }
 
-qsizetype FindMatcher::backward(QStringView text, qsizetype maxEnd, Edge after) const
+template <class Text>
+qsizetype FindMatcher::backwardIn(const Text &text, qsizetype maxEnd, Edge after) const
 {
     const qsizetype m = length();
     maxEnd = std::min(maxEnd, text.size());
     if (m == 0 || maxEnd < m)
         return -1;
-    const QChar *data = text.data();
     const char16_t *pattern = m_reversed.data();
-    const bool jump = m_lastChars.size() <= MaxJumpChars;
+    const bool jump = text.candidates(false) <= MaxJumpChars;
     qsizetype j = 0;
     for (qsizetype i = maxEnd - 1; i >= 0; --i) {
         if (j == 0 && jump) {
@@ -155,7 +249,7 @@ qsizetype FindMatcher::backward(QStringView text, qsizetype maxEnd, Edge after) 
             if (i < 0)
                 break;
         }
-        const char16_t c = fold(data[i]);
+        const char16_t c = text.folded(i);
         while (j > 0 && c != pattern[j])
             j = m_reversedFailure[size_t(j) - 1];
         if (c != pattern[j])

@@ -30,7 +30,7 @@ size_t pagesUpTo(void *first, void *data, qsizetype bytes)
 
 void prepare(void *data, qsizetype bytes, qsizetype filled)
 {
-    constexpr qsizetype Large = 8 << 20;
+    constexpr qsizetype Large = 1 << 20;
     if (bytes < Large)
         return;
     void *start = firstPage(data);

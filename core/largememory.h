@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 namespace LargeMemory {
 
 // Makes a large, freshly allocated block ready for writing in one go: backed by 2 MiB
@@ -13,6 +15,13 @@ void prepare(void *data, qsizetype bytes, qsizetype filled);
 inline void prepare(void *data, qsizetype bytes)
 {
     prepare(data, bytes, bytes);
+}
+
+// Reserves room for count elements and prepares it as above.
+template <class T> void reserve(std::vector<T> &v, size_t count)
+{
+    v.reserve(count);
+    prepare(v.data(), qsizetype(v.capacity() * sizeof(T)), qsizetype(count * sizeof(T)));
 }
 
 } // namespace LargeMemory

@@ -28,11 +28,12 @@ qsizetype countBreaks(QByteArrayView text)
 // What the last record changed, in the coordinates of the text after it: each change's
 // range now holds insertedLength bytes where it held its slice of removed before.
 struct TextBuffer::UndoRecord {
+    // 32-bit, as offsets into the text are: Replace All makes one per hit.
     struct Change {
-        qsizetype start;
-        qsizetype insertedLength;
-        qsizetype removedOffset;
-        qsizetype removedLength;
+        std::uint32_t start;
+        std::uint32_t insertedLength;
+        std::uint32_t removedOffset;
+        std::uint32_t removedLength;
     };
     std::vector<Change> changes;
     QByteArray removed;
@@ -119,13 +120,6 @@ TextBuffer::Pieces TextBuffer::range(qsizetype start, qsizetype length) const
         return {QByteArrayView(data + start + gapSize(), length), {}};
     return {QByteArrayView(data + start, m_gapStart - start),
         QByteArrayView(data + m_gapEnd, end - m_gapStart)};
-}
-
-void TextBuffer::copyOut(qsizetype start, qsizetype length, char *to) const
-{
-    const Pieces p = range(start, length);
-    put(to, p.first);
-    put(to + p.first.size(), p.second);
 }
 
 QByteArray TextBuffer::copy(qsizetype start, qsizetype length) const
@@ -265,7 +259,8 @@ TextBuffer::RecordPlan TextBuffer::planRecord(
     }
     plan.fresh = std::make_unique<UndoRecord>();
     plan.fresh->removed = copy(start, removeLength);
-    plan.fresh->changes.push_back({start, insertLength, 0, removeLength});
+    plan.fresh->changes.push_back(
+        {std::uint32_t(start), std::uint32_t(insertLength), 0, std::uint32_t(removeLength)});
     return plan;
 }
 
@@ -324,49 +319,67 @@ void TextBuffer::replace(
 
 void TextBuffer::replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts)
 {
-    applyRanges(ranges, [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
+    applyRanges({ranges.constData(), size_t(ranges.size())},
+        [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
 }
 
 void TextBuffer::replaceRanges(const QList<Range> &ranges, QByteArrayView text)
 {
-    applyRanges(ranges, [text](qsizetype) { return text; });
+    applyRanges({ranges.constData(), size_t(ranges.size())}, [text](qsizetype) { return text; });
 }
 
-void TextBuffer::applyRanges(const QList<Range> &ranges, const TextOf &textOf)
+void TextBuffer::replaceRanges(std::span<const Range> ranges, const TextOf &textOf)
+{
+    applyRanges(ranges, textOf);
+}
+
+QByteArrayView TextBuffer::contiguous()
+{
+    moveGap(length());
+    return QByteArrayView(m_store.constData(), length());
+}
+
+void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
 {
     // One pass that builds the new text beside the old one, and the record that undoes it.
     qsizetype newLength = length();
     qsizetype removedTotal = 0;
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        newLength += textOf(i).size() - ranges[i].length;
-        removedTotal += ranges[i].length;
+    const auto count = qsizetype(ranges.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        newLength += textOf(i).size() - ranges[size_t(i)].length;
+        removedTotal += ranges[size_t(i)].length;
     }
     if (newLength > MaxLength)
         throw std::bad_alloc();
 
     auto record = std::make_unique<UndoRecord>();
-    record->changes.reserve(size_t(ranges.size()));
+    LargeMemory::reserve(record->changes, ranges.size());
     record->removed.resize(removedTotal);
+    LargeMemory::prepare(record->removed.data(), removedTotal);
     QByteArray next(newLength + MinGap, Qt::Uninitialized);
     LargeMemory::prepare(next.data(), next.size());
+    // Reading the old text as one stretch makes each piece of the loop a plain copy.
+    moveGap(length());
+    const char *in = m_store.constData();
     char *out = next.data();
     char *removedOut = record->removed.data();
     qsizetype from = 0;
     qsizetype written = 0;
     qsizetype removedWritten = 0;
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        const Range &r = ranges[i];
+    for (qsizetype i = 0; i < count; ++i) {
+        const Range &r = ranges[size_t(i)];
         const QByteArrayView text = textOf(i);
-        copyOut(from, r.start - from, out + written);
+        put(out + written, QByteArrayView(in + from, r.start - from));
         written += r.start - from;
-        copyOut(r.start, r.length, removedOut + removedWritten);
-        record->changes.push_back({written, text.size(), removedWritten, r.length});
+        put(removedOut + removedWritten, QByteArrayView(in + r.start, r.length));
+        record->changes.push_back({std::uint32_t(written), std::uint32_t(text.size()),
+            std::uint32_t(removedWritten), std::uint32_t(r.length)});
         removedWritten += r.length;
         put(out + written, text);
         written += text.size();
         from = r.start + r.length;
     }
-    copyOut(from, length() - from, out + written);
+    put(out + written, QByteArrayView(in + from, length() - from));
 
     std::vector<std::uint32_t> breaks
         = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
@@ -389,10 +402,10 @@ TextBuffer::Range TextBuffer::undo()
             const UndoRecord::Change &c = last->changes.front();
             replace(c.start, c.insertedLength, last->removedOf(c), EditKind::Other);
         } else {
-            QList<Range> ranges;
-            ranges.reserve(qsizetype(last->changes.size()));
+            std::vector<Range> ranges;
+            ranges.reserve(last->changes.size());
             for (const UndoRecord::Change &c : last->changes)
-                ranges.append({c.start, c.insertedLength});
+                ranges.push_back({c.start, c.insertedLength});
             applyRanges(
                 ranges, [&last](qsizetype i) { return last->removedOf(last->changes[size_t(i)]); });
         }

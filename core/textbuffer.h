@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The document's bytes with '\n' between lines, as the editor holds them, with a line
@@ -83,8 +84,15 @@ public:
     // Replaces ranges (increasing, not overlapping, offsets into the current text) with
     // their texts in one pass, as one record for undo.
     void replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts);
-    // The same with one text for every range, as Replace All does.
+    // The same with one text for every range.
     void replaceRanges(const QList<Range> &ranges, QByteArrayView text);
+    // The same with textOf(i) the text of range i.
+    using TextOf = std::function<QByteArrayView(qsizetype)>;
+    void replaceRanges(std::span<const Range> ranges, const TextOf &textOf);
+
+    // The whole text as one stretch, the gap moved out of its way. Valid until the next
+    // change; the text itself does not change.
+    QByteArrayView contiguous();
 
     // Ends a typing, Backspace or Delete run: the next edit starts a record of its own.
     void breakUndoRun() { m_runOpen = false; }
@@ -95,7 +103,6 @@ public:
 
 private:
     struct UndoRecord;
-    using TextOf = std::function<QByteArrayView(qsizetype)>;
 
     qsizetype gapSize() const { return m_gapEnd - m_gapStart; }
     qsizetype breakCount() const { return qsizetype(m_breaks.size()) - breakGapSize(); }
@@ -117,8 +124,7 @@ private:
         qsizetype start, qsizetype removeLength, qsizetype insertLength, EditKind kind) const;
     void commitRecord(RecordPlan &plan, qsizetype start, qsizetype removeLength,
         qsizetype insertLength, EditKind kind) noexcept;
-    void applyRanges(const QList<Range> &ranges, const TextOf &textOf);
-    void copyOut(qsizetype start, qsizetype length, char *to) const;
+    void applyRanges(std::span<const Range> ranges, const TextOf &textOf);
 
     // The text with a gap of unused bytes in [m_gapStart, m_gapEnd).
     QByteArray m_store;

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "findeditcontrol.h"
 #include "findmatcher.h"
+#include "largememory.h"
 
 #include <algorithm>
 
@@ -229,7 +230,7 @@ void TFindReplace::DialogFind(FindDialogControl *D)
 }
 
 void TFindReplace::findFor(
-    FindDialogControl *D, std::optional<int> backwardLimit, QString *textRead)
+    FindDialogControl *D, std::optional<int> backwardLimit, std::optional<QString> *textRead)
 {
     if (!m_editControl)
         return;
@@ -243,19 +244,23 @@ void TFindReplace::findFor(
     const TFindOptions options = D->options();
     const FindMatcher matcher(findText, options.contains(frWholeWord),
         options.contains(frMatchCase), m_editControl->codePage());
+    const bool down = options.contains(frDown);
+    const qsizetype from = qsizetype(s) + skip;
+    qsizetype maxEnd = qsizetype(s) - skip;
+    if (backwardLimit)
+        maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
     qsizetype hit = -1;
-    if (textRead) {
+    FindByteAccess *bytes = m_editControl->byteAccess();
+    if (textRead && bytes) {
+        // Replace All goes on over the whole text, which the control holds as bytes.
+        const QByteArrayView text = bytes->textBytes();
+        hit = down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
+    } else if (textRead) {
         // Replace All goes on over the whole text: read it once.
-        *textRead = m_editControl->text();
-    }
-    if (options.contains(frDown)) {
-        const qsizetype from = qsizetype(s) + skip;
-        hit = textRead ? matcher.forward(*textRead, from) : searchForward(matcher, from);
+        const QString &text = textRead->emplace(m_editControl->text());
+        hit = down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
     } else {
-        qsizetype maxEnd = qsizetype(s) - skip;
-        if (backwardLimit)
-            maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
-        hit = textRead ? matcher.backward(*textRead, maxEnd) : searchBackward(matcher, maxEnd);
+        hit = down ? searchForward(matcher, from) : searchBackward(matcher, maxEnd);
     }
     if (hit < 0) {
         ReportNotFound(D);
@@ -361,7 +366,7 @@ void TFindReplace::DialogReplace(FindDialogControl *D)
     // Reading a large text is the slow part of a search: Replace All reuses this read.
     std::optional<QString> textRead;
     if (m_editControl->selLength() < 1)
-        findFor(D, std::nullopt, &textRead.emplace());
+        findFor(D, std::nullopt, &textRead);
     if (!m_editControl || m_editControl->selLength() < 1)
         return;
     if (!D->options().contains(frReplaceAll))
@@ -390,6 +395,86 @@ void TFindReplace::replaceAllStepByStep(FindDialogControl *D)
     }
 }
 
+namespace {
+
+// Where Replace All replaces: the selection and every hit after it (down) or before it,
+// in increasing order, which of them is the selection, and where the caret ends.
+struct ReplacePlan {
+    std::vector<TextBuffer::Range> ranges;
+    qsizetype selection = 0;
+    qsizetype caret = 0;
+};
+
+// The hits the step-by-step chain would replace after the selection, found in one pass
+// over text (of characters or of bytes, with replacements of the same kind), each given
+// to onHit in the order found; returns where the caret ends. firstOf gives the first
+// character of a replacement, which a backward whole-word search sees after a hit.
+template <class Text, class Str, class FirstOf, class OnHit>
+qsizetype findReplaceAllHits(const FindMatcher &matcher, const Text &text, qsizetype s, qsizetype l,
+    bool down, const Str &firstReplacement, const Str &replacement, FirstOf firstOf, OnHit onHit)
+{
+    const qsizetype m = matcher.length();
+    if (down) {
+        // Every search starts after the text the previous replacement left, which is
+        // the original text from resumeAt on.
+        qsizetype resumeAt = s + l;
+        qsizetype caret = s + firstReplacement.size();
+        for (;;) {
+            const bool atStart = caret == 0;
+            const qsizetype hit = matcher.forward(text, resumeAt + (atStart ? 0 : 1),
+                atStart ? FindMatcher::Edge::none() : FindMatcher::Edge::text());
+            if (hit < 0)
+                return caret;
+            caret += (hit - resumeAt) + replacement.size();
+            resumeAt = hit + m;
+            onHit(hit);
+        }
+    }
+    // Each search looks only at the untouched text before the last replacement.
+    qsizetype insertedAt = s;
+    const Str *inserted = &firstReplacement;
+    for (;;) {
+        const qsizetype afterInserted = insertedAt + inserted->size();
+        const qsizetype skip = afterInserted == 0 ? 0 : 1;
+        const qsizetype limit = std::min(afterInserted - skip, insertedAt);
+        const FindMatcher::Edge after = (limit == insertedAt && !inserted->isEmpty())
+            ? FindMatcher::Edge::character(firstOf(*inserted))
+            : FindMatcher::Edge::text();
+        const qsizetype hit = matcher.backward(text, limit, after);
+        if (hit < 0)
+            return insertedAt + inserted->size();
+        insertedAt = hit;
+        inserted = &replacement;
+        onHit(hit);
+    }
+}
+
+// The selection and the hits as ranges in increasing order. The hits are counted before
+// they are kept, so that their list, often hundreds of thousands long, is allocated once.
+template <class Text, class Str, class FirstOf>
+ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizetype s, qsizetype l,
+    bool down, const Str &firstReplacement, const Str &replacement, FirstOf firstOf)
+{
+    size_t hits = 0;
+    findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, firstOf,
+        [&hits](qsizetype) { ++hits; });
+    ReplacePlan plan;
+    LargeMemory::reserve(plan.ranges, hits + 1);
+    plan.ranges.push_back({s, l});
+    const qsizetype m = matcher.length();
+    plan.caret = findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement,
+        firstOf, [&plan, m](qsizetype hit) {
+            plan.ranges.push_back({hit, m});
+        });
+    if (!down) {
+        std::reverse(plan.ranges.begin(), plan.ranges.end());
+        plan.selection = qsizetype(plan.ranges.size()) - 1;
+    }
+    return plan;
+}
+
+} // namespace
+
 // Replace All with the result and final selection of the step-by-step chain, but found
 // in one pass over the text and applied to the edit control as one edit.
 void TFindReplace::replaceAllAtOnce(FindDialogControl *D, std::optional<QString> textRead)
@@ -406,56 +491,34 @@ void TFindReplace::replaceAllAtOnce(FindDialogControl *D, std::optional<QString>
     const QString replacement = requestReplaceText(D);
 
     const TFindOptions options = D->options();
-    // Nothing but the selection has changed since the search that read it.
-    const QString text = textRead ? std::move(*textRead) : m_editControl->text();
+    const bool down = options.contains(frDown);
     const FindMatcher matcher(findText, options.contains(frWholeWord),
         options.contains(frMatchCase), m_editControl->codePage());
-    const qsizetype m = matcher.length();
-    QList<QPair<int, int>> ranges{{s, l}};
-    QStringList texts{firstReplacement};
     qsizetype caret = 0;
-
-    if (options.contains(frDown)) {
-        // Every search starts after the text the previous replacement left, which is
-        // the original text from resumeAt on.
-        qsizetype resumeAt = qsizetype(s) + l;
-        caret = s + firstReplacement.size();
-        for (;;) {
-            const bool atStart = caret == 0;
-            const qsizetype hit = matcher.forward(text, resumeAt + (atStart ? 0 : 1),
-                atStart ? FindMatcher::Edge::none() : FindMatcher::Edge::text());
-            if (hit < 0)
-                break;
-            caret += (hit - resumeAt) + replacement.size();
-            resumeAt = hit + m;
-            ranges.append({int(hit), int(m)});
-            texts.append(replacement);
-        }
+    if (FindByteAccess *bytes = m_editControl->byteAccess()) {
+        const CodePage &page = m_editControl->codePage();
+        const QByteArray first = bytes->bytesFor(firstReplacement);
+        const QByteArray rest = bytes->bytesFor(replacement);
+        const ReplacePlan plan = planReplaceAll(matcher, bytes->textBytes(), s, l, down, first,
+            rest, [&page](const QByteArray &r) { return page.charOf(uchar(r[0])); });
+        bytes->replaceByteRanges(plan.ranges,
+            [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); });
+        caret = plan.caret;
     } else {
-        // Each search looks only at the untouched text before the last replacement.
-        qsizetype insertedAt = s;
-        const QString *inserted = &firstReplacement;
-        for (;;) {
-            const qsizetype afterInserted = insertedAt + inserted->size();
-            const qsizetype skip = afterInserted == 0 ? 0 : 1;
-            const qsizetype limit = std::min(afterInserted - skip, insertedAt);
-            const FindMatcher::Edge after = (limit == insertedAt && !inserted->isEmpty())
-                ? FindMatcher::Edge::character(inserted->at(0))
-                : FindMatcher::Edge::text();
-            const qsizetype hit = matcher.backward(text, limit, after);
-            if (hit < 0)
-                break;
-            insertedAt = hit;
-            inserted = &replacement;
-            ranges.append({int(hit), int(m)});
-            texts.append(replacement);
+        // Nothing but the selection has changed since the search that read it.
+        const QString text = textRead ? std::move(*textRead) : m_editControl->text();
+        const ReplacePlan plan = planReplaceAll(matcher, QStringView(text), s, l, down,
+            firstReplacement, replacement, [](const QString &r) { return r.at(0); });
+        QList<QPair<int, int>> ranges;
+        QStringList texts;
+        for (qsizetype i = 0; i < qsizetype(plan.ranges.size()); ++i) {
+            const TextBuffer::Range &r = plan.ranges[size_t(i)];
+            ranges.append({int(r.start), int(r.length)});
+            texts.append(i == plan.selection ? firstReplacement : replacement);
         }
-        caret = insertedAt + inserted->size();
-        std::reverse(ranges.begin(), ranges.end());
-        std::reverse(texts.begin(), texts.end());
+        m_editControl->replaceRanges(ranges, texts);
+        caret = plan.caret;
     }
-
-    m_editControl->replaceRanges(ranges, texts);
     m_editControl->setFocus();
     m_editControl->setSelStart(int(caret));
     m_editControl->setSelLength(0);

@@ -81,10 +81,10 @@ private:
     void SyncDialogs();
 
     // backwardLimit: during a backward Replace All, where the last replacement went in;
-    // the search then never looks at the replaced text again. textRead, when given,
-    // receives the text the search read.
-    void findFor(
-        FindDialogControl *D, std::optional<int> backwardLimit, QString *textRead = nullptr);
+    // the search then never looks at the replaced text again. textRead, when given, asks
+    // for a search of the whole text and receives it when it had to be read as characters.
+    void findFor(FindDialogControl *D, std::optional<int> backwardLimit,
+        std::optional<QString> *textRead = nullptr);
     // Searches that read the text in growing windows around the start, so that a hit
     // near the selection costs little however large the text is.
     qsizetype searchForward(const class FindMatcher &matcher, qsizetype from) const;

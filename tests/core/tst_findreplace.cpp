@@ -15,13 +15,16 @@ const CodePage &page1251()
     return CodePage::get(1251);
 }
 
-// An edit control holding a plain string.
-class FakeEdit : public FindEditControl {
+// An edit control holding a plain string; with bytes set it also offers the string as
+// bytes of its code page.
+class FakeEdit : public FindEditControl, public FindByteAccess {
 public:
     QString value;
     int start = 0;
     int length = 0;
     int edits = 0;
+    bool bytes = false;
+    QByteArray held;
 
     void load(const QString &text, int selStart, int selLength)
     {
@@ -59,7 +62,34 @@ public:
     }
     void setFocus() override { }
     void scrollCaret() override { }
+
+    FindByteAccess *byteAccess() override { return bytes ? this : nullptr; }
+    QByteArrayView textBytes() override
+    {
+        held = codePage().encode(value);
+        return held;
+    }
+    QByteArray bytesFor(const QString &text) const override { return codePage().encode(text); }
+    void replaceByteRanges(
+        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf) override
+    {
+        QByteArray changed = codePage().encode(value);
+        for (qsizetype i = qsizetype(ranges.size()) - 1; i >= 0; --i) {
+            const TextBuffer::Range &r = ranges[size_t(i)];
+            QVERIFY(
+                i == 0 || ranges[size_t(i) - 1].start + ranges[size_t(i) - 1].length <= r.start);
+            changed.replace(r.start, r.length, textOf(i).toByteArray());
+        }
+        value = codePage().decode(changed);
+        ++edits;
+    }
 };
+
+// How Replace All reaches the edit control: at once through its text, at once through
+// its bytes, or as a chain of single replacements because OnFind watches every hit.
+enum class ReplaceAllWay { AtOnce, AtOnceInBytes, StepByStep };
+constexpr ReplaceAllWay AllWays[]
+    = {ReplaceAllWay::AtOnce, ReplaceAllWay::AtOnceInBytes, ReplaceAllWay::StepByStep};
 
 struct Box {
     QString caption;
@@ -511,11 +541,12 @@ void TestFindReplace::replace()
     QFETCH(int, reports);
     QFETCH(bool, onReplace);
 
-    // Replace All runs step by step when OnFind has to see every hit, otherwise at once.
-    for (bool stepByStep : {false, true}) {
+    for (ReplaceAllWay way : AllWays) {
+        const bool stepByStep = way == ReplaceAllWay::StepByStep;
         Rig rig;
         if (stepByStep)
             rig.countFinds();
+        rig.edit.bytes = way == ReplaceAllWay::AtOnceInBytes;
         rig.edit.load(text, selStart, selLength);
         rig.replace->find = find;
         rig.replace->replace = with;
@@ -562,21 +593,23 @@ void TestFindReplace::replaceAllMatchesTheStepByStepChain()
         options.set(frWholeWord, random.bounded(3) == 0);
         const Outcome expected = literalReplaceAll(text, s, l, find, with, options);
 
-        for (bool stepByStep : {false, true}) {
+        for (ReplaceAllWay way : AllWays) {
+            const bool stepByStep = way == ReplaceAllWay::StepByStep;
             Rig rig;
             if (stepByStep)
                 rig.countFinds();
+            rig.edit.bytes = way == ReplaceAllWay::AtOnceInBytes;
             rig.edit.load(text, s, l);
             rig.replace->find = find;
             rig.replace->replace = with;
             rig.replace->press(frReplaceAll, options);
-            const QString what = QStringLiteral("'%1' (%2,%3) '%4'->'%5' opts %6 %7")
+            const QString what = QStringLiteral("'%1' (%2,%3) '%4'->'%5' opts %6 way %7")
                                      .arg(text)
                                      .arg(s)
                                      .arg(l)
                                      .arg(find, with)
                                      .arg(options.bits())
-                                     .arg(stepByStep ? "step by step" : "at once");
+                                     .arg(int(way));
             if (rig.edit.value != expected.text || rig.edit.start != expected.selStart
                 || rig.edit.length != expected.selLength || rig.boxes.size() != expected.reports)
                 QFAIL(qPrintable(

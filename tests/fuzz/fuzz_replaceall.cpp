@@ -18,12 +18,15 @@ void check(bool ok)
         std::abort();
 }
 
-// An edit control holding a plain string.
-class FakeEdit : public FindEditControl {
+// An edit control holding a plain string; with bytes set it also offers the string as
+// bytes of its code page.
+class FakeEdit : public FindEditControl, public FindByteAccess {
 public:
     QString value;
     int start = 0;
     int length = 0;
+    bool bytes = false;
+    QByteArray held;
 
     const CodePage &codePage() const override { return CodePage::get(1251); }
     QString text() const override { return value; }
@@ -52,7 +55,31 @@ public:
     }
     void setFocus() override { }
     void scrollCaret() override { }
+
+    FindByteAccess *byteAccess() override { return bytes ? this : nullptr; }
+    QByteArrayView textBytes() override
+    {
+        held = codePage().encode(value);
+        return held;
+    }
+    QByteArray bytesFor(const QString &text) const override { return codePage().encode(text); }
+    void replaceByteRanges(
+        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf) override
+    {
+        QByteArray changed = codePage().encode(value);
+        for (qsizetype i = qsizetype(ranges.size()) - 1; i >= 0; --i) {
+            const TextBuffer::Range &r = ranges[size_t(i)];
+            check(i == 0 || ranges[size_t(i) - 1].start + ranges[size_t(i) - 1].length <= r.start);
+            check(r.start >= 0 && r.start + r.length <= changed.size());
+            changed.replace(r.start, r.length, textOf(i).toByteArray());
+        }
+        value = codePage().decode(changed);
+    }
 };
+
+// How Replace All reaches the edit control: at once through its text, at once through
+// its bytes, or as a chain of single replacements because OnFind watches every hit.
+enum class Way { AtOnce, AtOnceInBytes, StepByStep };
 
 // A dialog that is never shown; press() acts as the Replace All button.
 class FakeDialog : public FindDialogControl {
@@ -97,9 +124,10 @@ struct Input {
     TFindOptions options{frReplaceAll};
 };
 
-Outcome replaceAll(const Input &in, bool stepByStep)
+Outcome replaceAll(const Input &in, Way way)
 {
     FakeEdit edit;
+    edit.bytes = way == Way::AtOnceInBytes;
     FakeDialog *replaceDialog = nullptr;
     TFindReplace component([&](TFindReplace::DialogKind kind) {
         auto dialog = std::make_unique<FakeDialog>();
@@ -111,7 +139,7 @@ Outcome replaceAll(const Input &in, bool stepByStep)
     component.setEditControl(&edit);
     component.setKeepText(true);
     // An OnFind handler has to see every hit, so Replace All then goes step by step.
-    if (stepByStep)
+    if (way == Way::StepByStep)
         component.OnFind = [](FindDialogControl *) {};
     edit.value = in.text;
     edit.start = in.start;
@@ -155,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in.text = pick(rest + findLength + withLength, left);
     in.start = int(data[1] % (in.text.size() + 1));
     in.length = int(data[2] % (in.text.size() - in.start + 1));
-    check(replaceAll(in, false) == replaceAll(in, true));
+    const Outcome chain = replaceAll(in, Way::StepByStep);
+    check(replaceAll(in, Way::AtOnce) == chain);
+    check(replaceAll(in, Way::AtOnceInBytes) == chain);
     return 0;
 }

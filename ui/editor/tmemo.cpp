@@ -25,7 +25,7 @@ QString decode(const TextBuffer::Pieces &pieces, const CodePage &page)
     QChar *out = text.data();
     for (const QByteArrayView piece : {pieces.first, pieces.second}) {
         for (const char c : piece)
-            *out++ = c ? page.toUnicode(uchar(c)) : QChar(CodePage::NulSymbol);
+            *out++ = page.charOf(uchar(c));
     }
     return text;
 }
@@ -283,21 +283,28 @@ void TMemo::replaceSel(const QString &text)
 
 void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
 {
-    if (ranges.isEmpty())
-        return;
-    QList<TextBuffer::Range> byteRanges;
+    std::vector<TextBuffer::Range> byteRanges;
     QList<QByteArray> byteTexts;
-    byteRanges.reserve(ranges.size());
+    byteRanges.reserve(size_t(ranges.size()));
     byteTexts.reserve(texts.size());
     for (qsizetype i = 0; i < ranges.size(); ++i) {
-        byteRanges.append({ranges[i].first, ranges[i].second});
+        byteRanges.push_back({ranges[i].first, ranges[i].second});
         // Replace All inserts one text many times: convert it once.
         byteTexts.append(i > 0 && texts[i] == texts[i - 1] ? byteTexts.last() : toPage(texts[i]));
     }
-    const qsizetype anchor = adjustedOffset(m_anchor, byteRanges, byteTexts);
-    const qsizetype caret = adjustedOffset(m_caret, byteRanges, byteTexts);
+    replaceByteRanges(
+        byteRanges, [&byteTexts](qsizetype i) { return QByteArrayView(byteTexts[i]); });
+}
+
+void TMemo::replaceByteRanges(
+    std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
+{
+    if (ranges.empty())
+        return;
+    const qsizetype anchor = adjustedOffset(m_anchor, ranges, textOf);
+    const qsizetype caret = adjustedOffset(m_caret, ranges, textOf);
     try {
-        m_buffer.replaceRanges(byteRanges, byteTexts);
+        m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
         return;
     }
@@ -311,15 +318,15 @@ void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringLis
 }
 
 qsizetype TMemo::adjustedOffset(
-    qsizetype offset, const QList<TextBuffer::Range> &ranges, const QList<QByteArray> &texts)
+    qsizetype offset, std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
 {
     qsizetype shift = 0;
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
         const TextBuffer::Range &r = ranges[i];
         if (r.start >= offset)
             break;
         // An offset inside a replaced range moves to the end of its new text.
-        shift += texts[i].size() - r.length;
+        shift += textOf(qsizetype(i)).size() - r.length;
         if (offset < r.start + r.length)
             return r.start + shift + r.length;
     }

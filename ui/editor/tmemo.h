@@ -69,6 +69,14 @@ public:
     // Replaces ranges (start, length, in increasing order, not overlapping) with their
     // texts as one edit for Undo.
     void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts);
+    // The same in bytes: range i gets textOf(i).
+    void replaceByteRanges(
+        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf);
+    // The whole text as one stretch of bytes, valid until the next change.
+    QByteArrayView contiguousBytes() { return m_buffer.contiguous(); }
+    // The bytes an edit inserts for text: converted through the code page.
+    QByteArray toPage(QString text) const;
+    // The bytes an edit inserts for text: converted through the code page.
     void scrollCaret();
 
     void undoLast();
@@ -116,7 +124,6 @@ protected:
 
 private:
     // Editing.
-    QByteArray toPage(QString text) const;
     bool edit(
         qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind);
     void afterChange(qsizetype start, bool linesChanged);
@@ -125,8 +132,8 @@ private:
     void deleteBackward(bool word);
     void deleteForward(bool word);
     bool insertFromClipboard(bool primarySelection);
-    qsizetype adjustedOffset(
-        qsizetype offset, const QList<TextBuffer::Range> &ranges, const QList<QByteArray> &texts);
+    static qsizetype adjustedOffset(qsizetype offset, std::span<const TextBuffer::Range> ranges,
+        const TextBuffer::TextOf &textOf);
 
     // Keys.
     bool isCommandKey(const QKeyEvent *e) const;

@@ -65,6 +65,22 @@ void TMemoEditControl::replaceRanges(const QList<QPair<int, int>> &ranges, const
     m_memo->replaceRanges(ranges, texts);
 }
 
+QByteArrayView TMemoEditControl::textBytes()
+{
+    return m_memo->contiguousBytes();
+}
+
+QByteArray TMemoEditControl::bytesFor(const QString &text) const
+{
+    return m_memo->toPage(text);
+}
+
+void TMemoEditControl::replaceByteRanges(
+    std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
+{
+    m_memo->replaceByteRanges(ranges, textOf);
+}
+
 void TMemoEditControl::setFocus()
 {
     // The editor shows its selection only while it has the focus, so its window must

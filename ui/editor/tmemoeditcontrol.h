@@ -8,7 +8,7 @@ class TMemo;
 
 // Makes a TMemo the edit control of the find-and-replace component. It lives as a child
 // of the memo, so the memo's destruction sends the component its removal notice.
-class TMemoEditControl : public QObject, public FindEditControl {
+class TMemoEditControl : public QObject, public FindEditControl, public FindByteAccess {
     Q_OBJECT
 
 public:
@@ -27,6 +27,12 @@ public:
     void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) override;
     void setFocus() override;
     void scrollCaret() override;
+    FindByteAccess *byteAccess() override { return this; }
+
+    QByteArrayView textBytes() override;
+    QByteArray bytesFor(const QString &text) const override;
+    void replaceByteRanges(
+        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf) override;
 
 private:
     TMemo *m_memo;
