@@ -57,9 +57,14 @@ int child(const QString &mode, const QString &path)
         TForm1 form(&dialogs, {path}, page);
         ms = Bench::medianMs(1, [&] { form.Save1Click(nullptr); });
     } else if (mode == "save-bare") {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
+        // Read and closed first, as the editor closes a file it has loaded: an open
+        // file would put off freeing the old content, which the rename otherwise pays for.
+        QByteArray bytes;
+        {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            bytes = f.readAll();
+        }
         const QByteArray target = QFile::encodeName(path);
         const QByteArray temp = target + ".tmp";
         ms = Bench::medianMs(1, [&] {

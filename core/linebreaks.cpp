@@ -42,6 +42,13 @@ inline void store(char *p, __m128i v)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
 }
 
+// The block with every CR made LF.
+inline __m128i crToLfIn(__m128i block)
+{
+    const __m128i isCr = _mm_cmpeq_epi8(block, _mm_set1_epi8(Cr));
+    return _mm_xor_si128(block, _mm_and_si128(isCr, _mm_set1_epi8(Cr ^ Lf)));
+}
+
 inline unsigned maskOf(__m128i block, char byte)
 {
     return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
@@ -63,8 +70,8 @@ qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
     char tail[16];
     if (n > whole)
         std::memcpy(tail, in + whole, size_t(n - whole));
+    const bool inPlace = out < in + n && in < out + n + Slack;
     if (whole > 0) {
-        const __m128i crToLf = _mm_set1_epi8(Cr ^ Lf);
         __m128i block = load(in);
         for (; i < whole; i += 16) {
             const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
@@ -73,7 +80,7 @@ qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
             const unsigned lf = maskOf(block, Lf);
             const unsigned drop = lf & ((cr << 1) | unsigned(afterCr));
             afterCr = (cr >> 15) & 1;
-            const __m128i converted = _mm_xor_si128(block, _mm_and_si128(isCr, crToLf));
+            const __m128i converted = crToLfIn(block);
             unsigned lineEnds = breaks ? (cr | lf) & ~drop : 0;
             if (drop == 0) {
                 store(out + o, converted);
@@ -82,16 +89,20 @@ qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
                 o += 16;
             } else {
                 // The stretches between swallowed LFs, each stored whole over the tail
-                // of the one before.
+                // of the one before. Into another buffer they are loaded from the input
+                // itself, converted again, while a whole block follows; otherwise from a
+                // copy, as stores in place may have overwritten the input after them.
                 alignas(16) char staged[32];
-                store(staged, converted);
+                const bool direct = !inPlace && i + 32 <= n;
+                if (!direct)
+                    store(staged, converted);
                 int from = 0;
                 for (unsigned d = drop;; d &= d - 1) {
                     const int end = d ? std::countr_zero(d) : 16;
                     for (; lineEnds && std::countr_zero(lineEnds) < end; lineEnds &= lineEnds - 1)
                         breaks->push_back(
                             std::uint32_t(base + o + std::countr_zero(lineEnds) - from));
-                    store(out + o, load(staged + from));
+                    store(out + o, direct ? crToLfIn(load(in + i + from)) : load(staged + from));
                     o += end - from;
                     from = end + 1;
                     if (!d)
@@ -132,18 +143,25 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
             o += 16;
             continue;
         }
+        // The stretches between breaks are loaded from the input itself while a whole
+        // block follows; only the last block goes through a copy, which a load may
+        // read past.
         alignas(16) char staged[32];
-        store(staged, block);
+        const char *src = in + i;
+        if (i + 32 > n) {
+            store(staged, block);
+            src = staged;
+        }
         qsizetype from = 0;
         for (unsigned b = lf; b; b &= b - 1) {
             const int at = std::countr_zero(b);
-            store(out + o, load(staged + from));
+            store(out + o, load(src + from));
             o += at - from;
             out[o++] = Cr;
             out[o++] = Lf;
             from = at + 1;
         }
-        store(out + o, load(staged + from));
+        store(out + o, load(src + from));
         o += 16 - from;
     }
 #endif

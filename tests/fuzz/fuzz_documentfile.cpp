@@ -3,9 +3,12 @@
 
 #include "codepage.h"
 #include "documentfile.h"
+#include "linereader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DocumentFile::CrLfSource two(
         QByteArrayView(lines).first(cut), QByteArrayView(lines).sliced(cut));
     check(drain(two, piece) == expectedFile);
+    check(drain(two, 64 + piece) == expectedFile);
+
+    // Read in pieces, as a file is loaded, with the offsets of its line ends.
+    LineReader reader;
+    reader.begin(qint64(size) - cut % 3);
+    for (qsizetype at = 0; at < bytes.size(); at += 1 + cut % 40)
+        reader.append(QByteArrayView(bytes).sliced(at, std::min(bytes.size() - at, 1 + cut % 40)));
+    const LineText read = reader.take();
+    check(read.bytes == expectedLines);
+    std::vector<std::uint32_t> breaks;
+    for (qsizetype i = 0; i < expectedLines.size(); ++i) {
+        if (expectedLines[i] == '\n')
+            breaks.push_back(std::uint32_t(i));
+    }
+    check(read.breaks == breaks);
 
     // Through the editor's text and back: every byte of a code page survives.
     const CodePage &page = CodePage::get(1251);
