@@ -1,10 +1,15 @@
 #include "linebreaks.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define BOOTPAD_BYTE_SHUFFLE
 #endif
 
 namespace LineBreaks {
@@ -25,7 +30,7 @@ inline int fromFileByte(char c, char *out, bool &afterCr)
     return 1;
 }
 
-void noteBreak(std::vector<std::uint32_t> *breaks, qsizetype at)
+void noteBreak(BreakList *breaks, qsizetype at)
 {
     if (breaks)
         breaks->push_back(std::uint32_t(at));
@@ -53,89 +58,201 @@ inline unsigned maskOf(__m128i block, char byte)
 {
     return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
 }
-#endif
 
-} // namespace
+// What a block of a file says about its line breaks.
+struct BlockBreaks {
+    unsigned drop; // LFs swallowed by the CR before them
+    unsigned lineEnds; // bytes that become a '\n' of their own
+};
 
-qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
-    std::vector<std::uint32_t> *breaks, qsizetype base)
+inline BlockBreaks breaksIn(__m128i block, bool &afterCr)
 {
-    qsizetype i = 0;
-    qsizetype o = 0;
-#ifdef __SSE2__
-    // Blocks are stored whole, so a store may reach up to fifteen bytes past its block's
-    // output. Working in place that is the next input block, which is therefore loaded
-    // before the store; the bytes after the last whole block are saved first.
-    const qsizetype whole = n / 16 * 16;
-    char tail[16];
-    if (n > whole)
-        std::memcpy(tail, in + whole, size_t(n - whole));
-    const bool inPlace = out < in + n && in < out + n + Slack;
-    if (whole > 0) {
-        __m128i block = load(in);
-        for (; i < whole; i += 16) {
-            const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
-            const __m128i isCr = _mm_cmpeq_epi8(block, _mm_set1_epi8(Cr));
-            const unsigned cr = unsigned(_mm_movemask_epi8(isCr));
-            const unsigned lf = maskOf(block, Lf);
-            const unsigned drop = lf & ((cr << 1) | unsigned(afterCr));
-            afterCr = (cr >> 15) & 1;
-            const __m128i converted = crToLfIn(block);
-            unsigned lineEnds = breaks ? (cr | lf) & ~drop : 0;
-            if (drop == 0) {
-                store(out + o, converted);
-                for (; lineEnds; lineEnds &= lineEnds - 1)
-                    breaks->push_back(std::uint32_t(base + o + std::countr_zero(lineEnds)));
-                o += 16;
-            } else {
-                // The stretches between swallowed LFs, each stored whole over the tail
-                // of the one before. Into another buffer they are loaded from the input
-                // itself, converted again, while a whole block follows; otherwise from a
-                // copy, as stores in place may have overwritten the input after them.
-                alignas(16) char staged[32];
-                const bool direct = !inPlace && i + 32 <= n;
-                if (!direct)
-                    store(staged, converted);
-                int from = 0;
-                for (unsigned d = drop;; d &= d - 1) {
-                    const int end = d ? std::countr_zero(d) : 16;
-                    for (; lineEnds && std::countr_zero(lineEnds) < end; lineEnds &= lineEnds - 1)
-                        breaks->push_back(
-                            std::uint32_t(base + o + std::countr_zero(lineEnds) - from));
-                    store(out + o, direct ? crToLfIn(load(in + i + from)) : load(staged + from));
-                    o += end - from;
-                    from = end + 1;
-                    if (!d)
-                        break;
-                }
-            }
-            block = next;
-        }
-    }
-    for (qsizetype t = 0; t < n - whole; ++t) {
-        const int w = fromFileByte(tail[t], out + o, afterCr);
-        if (w && out[o] == Lf)
-            noteBreak(breaks, base + o);
-        o += w;
-    }
-    return o;
-#else
-    for (; i < n; ++i) {
-        const int w = fromFileByte(in[i], out + o, afterCr);
-        if (w && out[o] == Lf)
-            noteBreak(breaks, base + o);
-        o += w;
-    }
-    return o;
+    const unsigned cr = maskOf(block, Cr);
+    const unsigned lf = maskOf(block, Lf);
+    const unsigned drop = lf & ((cr << 1) | unsigned(afterCr));
+    afterCr = (cr >> 15) & 1;
+    return {drop, (cr | lf) & ~drop};
+}
 #endif
+
+#ifdef BOOTPAD_BYTE_SHUFFLE
+inline const __m128i *row(const std::array<char, 16> &bytes)
+{
+    return reinterpret_cast<const __m128i *>(bytes.data());
 }
 
-qsizetype toFile(const char *in, qsizetype n, char *out)
+// Byte shuffles for eight bytes at a time, one for each pattern of marked bytes: to
+// leave out the marked bytes (packing the rest to the front, and where each kept byte
+// lands), and to take each marked byte twice, the first copy becoming a CR.
+struct Shuffles {
+    alignas(16) std::array<std::array<char, 16>, 256> pack{};
+    std::array<std::array<quint8, 8>, 256> packedAt{};
+    std::array<quint8, 256> packedLength{};
+    alignas(16) std::array<std::array<char, 16>, 256> spread{};
+    alignas(16) std::array<std::array<char, 16>, 256> spreadToCr{};
+    std::array<quint8, 256> spreadLength{};
+    // The positions of the set bits of each byte value, and how many there are.
+    alignas(16) std::array<std::array<std::uint32_t, 8>, 256> bitsAt{};
+    std::array<quint8, 256> bitCount{};
+
+    Shuffles()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int packed = 0;
+            int spreadOut = 0;
+            for (int b = 0; b < 8; ++b) {
+                const bool marked = mask & (1 << b);
+                packedAt[mask][b] = quint8(packed);
+                if (!marked)
+                    pack[mask][packed++] = char(b);
+                if (marked) {
+                    spread[mask][spreadOut] = char(b);
+                    spreadToCr[mask][spreadOut++] = Cr ^ Lf;
+                }
+                spread[mask][spreadOut++] = char(b);
+            }
+            for (int rest = packed; rest < 16; ++rest)
+                pack[mask][rest] = char(0x80);
+            for (int rest = spreadOut; rest < 16; ++rest)
+                spread[mask][rest] = char(0x80);
+            packedLength[mask] = quint8(packed);
+            spreadLength[mask] = quint8(spreadOut);
+            for (int b = 0; b < 8; ++b) {
+                if (mask & (1 << b))
+                    bitsAt[mask][bitCount[mask]++] = std::uint32_t(b);
+            }
+        }
+    }
+};
+
+const Shuffles &shuffles()
 {
-    qsizetype i = 0;
+    static const Shuffles table;
+    return table;
+}
+
+bool shuffleAllowed = true;
+
+bool hasShuffle()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has && shuffleAllowed;
+}
+
+// fromFile over whole blocks, eight bytes at a time with no branch on where the
+// swallowed LFs or the line ends are. The offsets of the '\n' bytes written go to
+// breakOut, when given, which has room for one per byte and eight more; returns the
+// bytes written and moves breakOut past the last offset. Needs SSSE3.
+__attribute__((target("ssse3"))) qsizetype fromFileShuffled(const char *in, qsizetype whole,
+    char *out, bool &afterCr, std::uint32_t *&breakOut, qsizetype base)
+{
+    const Shuffles &table = shuffles();
+    const __m128i lf = _mm_set1_epi8(Lf);
     qsizetype o = 0;
+    __m128i block = load(in);
+    for (qsizetype i = 0; i < whole; i += 16) {
+        // Loaded before this block's stores, which in place may reach into it.
+        const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
+        const unsigned drops = breaksIn(block, afterCr).drop;
+        const __m128i converted = crToLfIn(block);
+        for (const int half : {0, 1}) {
+            const unsigned drop = (drops >> (8 * half)) & 0xff;
+            const __m128i bytes = half ? _mm_srli_si128(converted, 8) : converted;
+            const __m128i packed = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.pack[drop])));
+            store(out + o, packed);
+            if (breakOut) {
+                // Every '\n' in the packed bytes ends a line; eight offsets are written
+                // and as many kept as there are.
+                const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)))
+                    & ((1u << table.packedLength[drop]) - 1);
+                const __m128i at = _mm_set1_epi32(int(base + o));
+                const auto *bits = reinterpret_cast<const __m128i *>(table.bitsAt[ends].data());
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i *>(breakOut), _mm_add_epi32(at, _mm_load_si128(bits)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut + 4),
+                    _mm_add_epi32(at, _mm_load_si128(bits + 1)));
+                breakOut += table.bitCount[ends];
+            }
+            o += table.packedLength[drop];
+        }
+        block = next;
+    }
+    return o;
+}
+
+// toFile over whole blocks, eight bytes at a time with no branch on where the breaks
+// are. Needs SSSE3.
+__attribute__((target("ssse3"))) qsizetype toFileShuffled(
+    const char *in, qsizetype whole, char *out)
+{
+    const Shuffles &table = shuffles();
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < whole; i += 16) {
+        const __m128i block = load(in + i);
+        const unsigned lf = maskOf(block, Lf);
+        for (const int half : {0, 1}) {
+            const unsigned bits = (lf >> (8 * half)) & 0xff;
+            const __m128i bytes = half ? _mm_srli_si128(block, 8) : block;
+            const __m128i spread = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.spread[bits])));
+            store(out + o, _mm_xor_si128(spread, _mm_load_si128(row(table.spreadToCr[bits]))));
+            o += table.spreadLength[bits];
+        }
+    }
+    return o;
+}
+#endif
+
 #ifdef __SSE2__
-    for (; i + 16 <= n; i += 16) {
+// fromFile over whole blocks with plain SSE2: each block stored whole, or, with
+// swallowed LFs, as the stretches between them, each over the tail of the one before.
+qsizetype fromFileBlocks(const char *in, qsizetype n, qsizetype whole, char *out, bool &afterCr,
+    BreakList *breaks, qsizetype base, bool inPlace)
+{
+    qsizetype o = 0;
+    __m128i block = load(in);
+    for (qsizetype i = 0; i < whole; i += 16) {
+        // Loaded before this block's stores, which in place may reach into it.
+        const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
+        const BlockBreaks found = breaksIn(block, afterCr);
+        const __m128i converted = crToLfIn(block);
+        unsigned lineEnds = breaks ? found.lineEnds : 0;
+        if (found.drop == 0) {
+            store(out + o, converted);
+            for (; lineEnds; lineEnds &= lineEnds - 1)
+                breaks->push_back(std::uint32_t(base + o + std::countr_zero(lineEnds)));
+            o += 16;
+            block = next;
+            continue;
+        }
+        // Into another buffer the stretches are loaded from the input itself, converted
+        // again, while a whole block follows; otherwise from a copy, as stores in place
+        // may have overwritten the input after them.
+        alignas(16) char staged[32];
+        const bool direct = !inPlace && i + 32 <= n;
+        if (!direct)
+            store(staged, converted);
+        int from = 0;
+        for (unsigned d = found.drop;; d &= d - 1) {
+            const int end = d ? std::countr_zero(d) : 16;
+            for (; lineEnds && std::countr_zero(lineEnds) < end; lineEnds &= lineEnds - 1)
+                breaks->push_back(std::uint32_t(base + o + std::countr_zero(lineEnds) - from));
+            store(out + o, direct ? crToLfIn(load(in + i + from)) : load(staged + from));
+            o += end - from;
+            from = end + 1;
+            if (!d)
+                break;
+        }
+        block = next;
+    }
+    return o;
+}
+
+// toFile over whole blocks with plain SSE2: each stretch up to a break stored whole,
+// then CR LF over its tail.
+qsizetype toFileBlocks(const char *in, qsizetype n, qsizetype whole, char *out)
+{
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < whole; i += 16) {
         const __m128i block = load(in + i);
         const unsigned lf = maskOf(block, Lf);
         if (lf == 0) {
@@ -143,9 +260,8 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
             o += 16;
             continue;
         }
-        // The stretches between breaks are loaded from the input itself while a whole
-        // block follows; only the last block goes through a copy, which a load may
-        // read past.
+        // Loaded from the input itself while a whole block follows; the last block goes
+        // through a copy, which a load may read past.
         alignas(16) char staged[32];
         const char *src = in + i;
         if (i + 32 > n) {
@@ -164,13 +280,84 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
         store(out + o, load(src + from));
         o += 16 - from;
     }
+    return o;
+}
 #endif
-    for (; i < n; ++i) {
+
+} // namespace
+
+qsizetype fromFile(
+    const char *in, qsizetype n, char *out, bool &afterCr, BreakList *breaks, qsizetype base)
+{
+    qsizetype whole = 0;
+    qsizetype o = 0;
+#ifdef __SSE2__
+    // Blocks are stored whole, so a store may reach up to fifteen bytes past its block's
+    // output. Working in place that is the next input block, which is therefore loaded
+    // before the store; the bytes after the last whole block are saved first.
+    whole = n / 16 * 16;
+    char tail[16];
+    if (n > whole)
+        std::memcpy(tail, in + whole, size_t(n - whole));
+    const char *rest = tail;
+    if (whole > 0) {
+#ifdef BOOTPAD_BYTE_SHUFFLE
+        if (hasShuffle()) {
+            // Room for a break at every byte, given back afterwards.
+            const size_t had = breaks ? breaks->size() : 0;
+            if (breaks)
+                breaks->resize(had + size_t(whole) + 8);
+            std::uint32_t *breakOut = breaks ? breaks->data() + had : nullptr;
+            o = fromFileShuffled(in, whole, out, afterCr, breakOut, base);
+            if (breaks)
+                breaks->resize(size_t(breakOut - breaks->data()));
+        } else
+#endif
+        {
+            const bool inPlace = out < in + n && in < out + n + Slack;
+            o = fromFileBlocks(in, n, whole, out, afterCr, breaks, base, inPlace);
+        }
+    }
+#else
+    const char *rest = in;
+#endif
+    for (qsizetype t = 0; t < n - whole; ++t) {
+        const int w = fromFileByte(rest[t], out + o, afterCr);
+        if (w && out[o] == Lf)
+            noteBreak(breaks, base + o);
+        o += w;
+    }
+    return o;
+}
+
+qsizetype toFile(const char *in, qsizetype n, char *out)
+{
+    qsizetype whole = 0;
+    qsizetype o = 0;
+#ifdef __SSE2__
+    whole = n / 16 * 16;
+#ifdef BOOTPAD_BYTE_SHUFFLE
+    if (hasShuffle())
+        o = toFileShuffled(in, whole, out);
+    else
+#endif
+        o = toFileBlocks(in, n, whole, out);
+#endif
+    for (qsizetype i = whole; i < n; ++i) {
         if (in[i] == Lf)
             out[o++] = Cr;
         out[o++] = in[i];
     }
     return o;
+}
+
+void allowByteShuffle(bool allow)
+{
+#ifdef BOOTPAD_BYTE_SHUFFLE
+    shuffleAllowed = allow;
+#else
+    Q_UNUSED(allow);
+#endif
 }
 
 } // namespace LineBreaks

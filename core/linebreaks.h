@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "linetext.h"
 
-#include <cstdint>
-#include <vector>
+#include <QtGlobal>
 
 // The two conversions between a file's line breaks and the editor's '\n', sixteen bytes
 // at a time. Lines of a start-up file are some twenty bytes long, so copying line by line
@@ -19,10 +18,14 @@ constexpr qsizetype Slack = 16;
 // appended to it. out needs n + Slack bytes of room; it may be in itself (out <= in), the
 // room then reaching Slack bytes past in + n. Returns the number of bytes written.
 qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
-    std::vector<std::uint32_t> *breaks = nullptr, qsizetype base = 0);
+    BreakList *breaks = nullptr, qsizetype base = 0);
 
 // Copies n bytes from in to out with every '\n' made CR LF. out must have room for
 // 2 * n + Slack bytes. Returns the number of bytes written.
 qsizetype toFile(const char *in, qsizetype n, char *out);
+
+// Whether the conversions may use the processor's byte shuffle where it has one (the
+// default); off, they take the plain 16-byte path every x86-64 processor has. For tests.
+void allowByteShuffle(bool allow);
 
 } // namespace LineBreaks

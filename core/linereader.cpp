@@ -12,7 +12,7 @@ void LineReader::begin(qint64 size)
     const auto length = qsizetype(size);
     m_bytes.reserve(length + length / 16 + 64 * 1024 + LineBreaks::Slack);
     m_bytes.resize(length + LineBreaks::Slack);
-    LargeMemory::prepare(m_bytes.data(), m_bytes.capacity(), m_bytes.size());
+    LargeMemory::prepare(m_bytes.data(), m_bytes.capacity());
     m_length = 0;
     m_expected = size;
     m_breaks.clear();
@@ -40,7 +40,8 @@ void LineReader::reserveBreaks(qsizetype pieceLength)
         return;
     const double perByte = double(m_breaks.size()) / double(pieceLength);
     const auto expected = qsizetype(perByte * double(m_expected)) + 1024;
-    const qsizetype room = expected + expected / 16;
+    // The conversion of a piece asks for room for a break at each of its bytes.
+    const qsizetype room = expected + expected / 16 + pieceLength + 16;
     m_breaks.reserve(size_t(room));
     constexpr auto entry = qsizetype(sizeof(std::uint32_t));
     LargeMemory::prepare(m_breaks.data(), room * entry, expected * entry);

@@ -19,7 +19,7 @@ private:
     QByteArray m_bytes;
     qsizetype m_length = 0;
     qint64 m_expected = 0;
-    std::vector<std::uint32_t> m_breaks;
+    BreakList m_breaks;
     bool m_breaksReserved = false;
     bool m_afterCr = false;
 };

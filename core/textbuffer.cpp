@@ -77,18 +77,27 @@ qsizetype TextBuffer::lineLength(qsizetype line) const
 qsizetype TextBuffer::longestLine() const
 {
     // One pass over the break positions: a line's length is the gap between two breaks.
+    // The entries before the index's gap hold positions, those after it distances from
+    // the end, so each side is a plain loop of its own.
     qsizetype longest = 0;
     qsizetype longestLength = -1;
+    qsizetype line = 0;
     qsizetype start = 0;
-    const qsizetype breaks = breakCount();
-    for (qsizetype i = 0; i <= breaks; ++i) {
-        const qsizetype end = i < breaks ? breakAt(i) : length();
+    auto consider = [&](qsizetype end) {
         if (end - start > longestLength) {
             longestLength = end - start;
-            longest = i;
+            longest = line;
         }
+        ++line;
         start = end + 1;
-    }
+    };
+    const std::uint32_t *entries = m_breaks.data();
+    for (qsizetype i = 0; i < m_breakGapStart; ++i)
+        consider(entries[i]);
+    const qsizetype total = length();
+    for (qsizetype i = m_breakGapEnd, n = qsizetype(m_breaks.size()); i < n; ++i)
+        consider(total - entries[i]);
+    consider(total);
     return longest;
 }
 
@@ -136,7 +145,7 @@ bool TextBuffer::equals(QByteArrayView bytes) const
 
 void TextBuffer::setBytes(QByteArray bytes)
 {
-    std::vector<std::uint32_t> breaks = scanBreaks({QByteArrayView(bytes), {}});
+    BreakList breaks = scanBreaks({QByteArrayView(bytes), {}});
     setLines({std::move(bytes), std::move(breaks)});
 }
 
@@ -151,13 +160,13 @@ void TextBuffer::setLines(LineText text)
     m_runOpen = false;
 }
 
-std::vector<std::uint32_t> TextBuffer::scanBreaks(const Pieces &text)
+BreakList TextBuffer::scanBreaks(const Pieces &text)
 {
     // Made before anything changes, so running out of memory here leaves the buffer as
     // it was; counted first, so that it is allocated once, with room to spare for the
     // breaks that editing adds, so that the first edit need not copy it.
     const qsizetype count = countBreaks(text.first) + countBreaks(text.second);
-    std::vector<std::uint32_t> breaks;
+    BreakList breaks;
     breaks.reserve(size_t(count + std::max<qsizetype>(1024, count / 16)));
     LargeMemory::prepare(breaks.data(), qsizetype(breaks.capacity() * sizeof(std::uint32_t)));
     qsizetype base = 0;
@@ -169,7 +178,7 @@ std::vector<std::uint32_t> TextBuffer::scanBreaks(const Pieces &text)
     return breaks;
 }
 
-void TextBuffer::takeBreaks(std::vector<std::uint32_t> breaks) noexcept
+void TextBuffer::takeBreaks(BreakList breaks) noexcept
 {
     m_breaks = std::move(breaks);
     m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
@@ -381,8 +390,7 @@ void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf
     }
     put(out + written, QByteArrayView(in + from, length() - from));
 
-    std::vector<std::uint32_t> breaks
-        = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
+    BreakList breaks = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
     m_store = std::move(next);
     m_gapStart = newLength;
     m_gapEnd = m_store.size();

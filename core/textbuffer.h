@@ -112,8 +112,8 @@ private:
     void reserveBreakGap(qsizetype entries);
     void moveGap(qsizetype offset);
     void moveBreakGap(qsizetype offset);
-    static std::vector<std::uint32_t> scanBreaks(const Pieces &text);
-    void takeBreaks(std::vector<std::uint32_t> breaks) noexcept;
+    static BreakList scanBreaks(const Pieces &text);
+    void takeBreaks(BreakList breaks) noexcept;
     // The undo record an edit makes: the last one grown by it, or a new one.
     struct RecordPlan {
         bool join = false;
@@ -130,7 +130,7 @@ private:
     QByteArray m_store;
     qsizetype m_gapStart = 0;
     qsizetype m_gapEnd = 0;
-    std::vector<std::uint32_t> m_breaks;
+    BreakList m_breaks;
     qsizetype m_breakGapStart = 0;
     qsizetype m_breakGapEnd = 0;
     std::unique_ptr<UndoRecord> m_undo;

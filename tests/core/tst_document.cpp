@@ -45,7 +45,7 @@ public:
 
     QByteArray bytes = "\n";
     // The '\n' offsets handed over with the last text.
-    std::vector<std::uint32_t> breaks;
+    BreakList breaks;
     qsizetype capacity = 1 << 20;
     int replaced = 0;
 
@@ -246,7 +246,7 @@ void TestDocument::load()
         QVERIFY(m_window->errors.isEmpty());
         QCOMPARE(doc.fileName(), file("new.txt"));
         if (!modifiedAfter) {
-            std::vector<std::uint32_t> breaks;
+            BreakList breaks;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 if (text[i] == '\n')
                     breaks.push_back(std::uint32_t(i));

@@ -1,8 +1,10 @@
 #include "codepagerows.h"
 #include "documentfile.h"
+#include "linebreaks.h"
 #include "linereader.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -37,9 +39,9 @@ QByteArray linesByteByByte(const QByteArray &file)
     return out;
 }
 
-std::vector<std::uint32_t> breaksOf(const QByteArray &lines)
+BreakList breaksOf(const QByteArray &lines)
 {
-    std::vector<std::uint32_t> breaks;
+    BreakList breaks;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i] == '\n')
             breaks.push_back(std::uint32_t(i));
@@ -155,14 +157,23 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
 void TestDocumentFile::blockConversionsMatchByteRule_data()
 {
     QTest::addColumn<QByteArray>("alphabet");
-    QTest::newRow("breaks only") << QByteArray("\r\n");
-    QTest::newRow("short lines") << QByteArray("ab\r\n");
-    QTest::newRow("long lines") << QByteArray("abcdefghijklmnopqrstuvwxyz012345\r\n");
+    QTest::addColumn<bool>("byteShuffle");
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte.append(char(b));
-    QTest::newRow("every byte, breaks as often as the rest")
-        << everyByte + QByteArray(40, '\r') + QByteArray(40, '\n');
+    const QList<QPair<const char *, QByteArray>> alphabets = {
+        {"breaks only", QByteArray("\r\n")},
+        {"short lines", QByteArray("ab\r\n")},
+        {"long lines", QByteArray("abcdefghijklmnopqrstuvwxyz012345\r\n")},
+        {"every byte, breaks as often as the rest",
+            everyByte + QByteArray(40, '\r') + QByteArray(40, '\n')},
+    };
+    for (const bool shuffle : {true, false}) {
+        for (const auto &[name, alphabet] : alphabets) {
+            QTest::addRow("%s, %s", name, shuffle ? "byte shuffle" : "plain blocks")
+                << alphabet << shuffle;
+        }
+    }
 }
 
 // Texts long enough for whole 16-byte blocks, with breaks across their edges, converted
@@ -170,6 +181,9 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
 void TestDocumentFile::blockConversionsMatchByteRule()
 {
     QFETCH(QByteArray, alphabet);
+    QFETCH(bool, byteShuffle);
+    LineBreaks::allowByteShuffle(byteShuffle);
+    const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
     QRandomGenerator random(7);
     for (int round = 0; round < 300; ++round) {
         const QByteArray file = randomText(random, alphabet, random.bounded(0, 200));

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         reader.append(QByteArrayView(bytes).sliced(at, std::min(bytes.size() - at, 1 + cut % 40)));
     const LineText read = reader.take();
     check(read.bytes == expectedLines);
-    std::vector<std::uint32_t> breaks;
+    BreakList breaks;
     for (qsizetype i = 0; i < expectedLines.size(); ++i) {
         if (expectedLines[i] == '\n')
             breaks.push_back(std::uint32_t(i));

@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <cstring>
 #include <vector>
 
 ByteFont::ByteFont(const QFont &font, const CodePage &page)
@@ -99,4 +100,30 @@ void ByteFont::drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, 
     painter.setPen(ink);
     painter.drawGlyphRun(QPointF(origin), run);
     painter.restore();
+}
+
+int ByteFont::advanceOver(int x, const uchar *bytes, qsizetype count) const
+{
+    // Between tabs the widths simply add up, so a long line is summed four bytes at a
+    // time instead of one after the other.
+    const uchar *end = bytes + count;
+    while (bytes != end) {
+        const auto *tab = static_cast<const uchar *>(std::memchr(bytes, '\t', size_t(end - bytes)));
+        const uchar *runEnd = tab ? tab : end;
+        int sums[4] = {0, 0, 0, 0};
+        for (; runEnd - bytes >= 4; bytes += 4) {
+            sums[0] += m_advance[bytes[0]];
+            sums[1] += m_advance[bytes[1]];
+            sums[2] += m_advance[bytes[2]];
+            sums[3] += m_advance[bytes[3]];
+        }
+        for (; bytes != runEnd; ++bytes)
+            sums[0] += m_advance[*bytes];
+        x += sums[0] + sums[1] + sums[2] + sums[3];
+        if (tab) {
+            x = next(x, '\t');
+            ++bytes;
+        }
+    }
+    return x;
 }

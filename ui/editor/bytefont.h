@@ -30,6 +30,8 @@ public:
     {
         return byte == '\t' ? (x / TabWidth + 1) * TabWidth : x + m_advance[byte];
     }
+    // Where the character after count bytes starts when the first starts at x.
+    int advanceOver(int x, const uchar *bytes, qsizetype count) const;
 
     // Draws count bytes whose cells start at the given x positions (relative to origin's
     // x); origin's y is the top of the line.

@@ -22,12 +22,8 @@ qsizetype MemoLayout::lineLength(qsizetype line) const
 int MemoLayout::advanceOver(qsizetype from, qsizetype to, int x) const
 {
     const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
-    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        const uchar *p = reinterpret_cast<const uchar *>(piece.data());
-        const uchar *end = p + piece.size();
-        for (; p != end; ++p)
-            x = m_font->next(x, *p);
-    }
+    for (const QByteArrayView piece : {pieces.first, pieces.second})
+        x = m_font->advanceOver(x, reinterpret_cast<const uchar *>(piece.data()), piece.size());
     return x;
 }
 

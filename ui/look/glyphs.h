@@ -5,7 +5,8 @@
 
 namespace Glyphs {
 
-// A picture from the application's resources, by its base name ("open", "save" …).
+// One of the application's pictures, by its base name ("open", "save" …); a null
+// pixmap for an unknown name.
 QPixmap load(const QString &name);
 
 } // namespace Glyphs
