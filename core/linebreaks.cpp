@@ -1,5 +1,6 @@
 #include "linebreaks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -147,35 +148,68 @@ __attribute__((target("ssse3"))) qsizetype fromFileShuffled(const char *in, qsiz
     char *out, bool &afterCr, std::uint32_t *&breakOut, qsizetype base)
 {
     const Shuffles &table = shuffles();
+    const __m128i cr = _mm_set1_epi8(Cr);
     const __m128i lf = _mm_set1_epi8(Lf);
     qsizetype o = 0;
+    // Blocks in a row with no break. After a few, sixty-four bytes at a time are copied
+    // as they are while they have none, as in most of a long line; short lines never
+    // pay for the test.
+    int quiet = 0;
+    // The block at i as it was: in place, the stores of the block before may already
+    // have reached into it, so it is always loaded before them.
     __m128i block = load(in);
-    for (qsizetype i = 0; i < whole; i += 16) {
-        // Loaded before this block's stores, which in place may reach into it.
-        const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
-        const unsigned drops = breaksIn(block, afterCr).drop;
-        const __m128i converted = crToLfIn(block);
-        for (const int half : {0, 1}) {
-            const unsigned drop = (drops >> (8 * half)) & 0xff;
-            const __m128i bytes = half ? _mm_srli_si128(converted, 8) : converted;
-            const __m128i packed = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.pack[drop])));
-            store(out + o, packed);
-            if (breakOut) {
-                // Every '\n' in the packed bytes ends a line; eight offsets are written
-                // and as many kept as there are.
-                const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)))
-                    & ((1u << table.packedLength[drop]) - 1);
-                const __m128i at = _mm_set1_epi32(int(base + o));
-                const auto *bits = reinterpret_cast<const __m128i *>(table.bitsAt[ends].data());
-                _mm_storeu_si128(
-                    reinterpret_cast<__m128i *>(breakOut), _mm_add_epi32(at, _mm_load_si128(bits)));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut + 4),
-                    _mm_add_epi32(at, _mm_load_si128(bits + 1)));
-                breakOut += table.bitCount[ends];
+    for (qsizetype i = 0; i < whole;) {
+        if (quiet >= 4 && !afterCr && i + 64 <= whole) {
+            __m128i group[4];
+            __m128i anyBreak = _mm_setzero_si128();
+            for (int k = 0; k < 4; ++k) {
+                group[k] = k == 0 ? block : load(in + i + 16 * k);
+                anyBreak = _mm_or_si128(anyBreak,
+                    _mm_or_si128(_mm_cmpeq_epi8(group[k], cr), _mm_cmpeq_epi8(group[k], lf)));
             }
-            o += table.packedLength[drop];
+            if (_mm_movemask_epi8(anyBreak) == 0) {
+                for (int k = 0; k < 4; ++k)
+                    store(out + o + 16 * k, group[k]);
+                o += 64;
+                i += 64;
+                // The stores ended at or before i.
+                block = i < whole ? load(in + i) : _mm_setzero_si128();
+                continue;
+            }
+            quiet = 0;
         }
-        block = next;
+        // Otherwise up to four blocks, eight bytes at a time, each loading the next
+        // before its stores, which in place may reach into it.
+        const qsizetype groupEnd = std::min(whole, i + 64);
+        for (; i < groupEnd; i += 16) {
+            const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
+            const BlockBreaks found = breaksIn(block, afterCr);
+            quiet = (found.drop | found.lineEnds) ? 0 : quiet + 1;
+            const unsigned drops = found.drop;
+            const __m128i converted = crToLfIn(block);
+            for (const int half : {0, 1}) {
+                const unsigned drop = (drops >> (8 * half)) & 0xff;
+                const __m128i bytes = half ? _mm_srli_si128(converted, 8) : converted;
+                const __m128i packed
+                    = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.pack[drop])));
+                store(out + o, packed);
+                if (breakOut) {
+                    // Every '\n' in the packed bytes ends a line; eight offsets are
+                    // written and as many kept as there are.
+                    const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)))
+                        & ((1u << table.packedLength[drop]) - 1);
+                    const __m128i at = _mm_set1_epi32(int(base + o));
+                    const auto *bits = reinterpret_cast<const __m128i *>(table.bitsAt[ends].data());
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut),
+                        _mm_add_epi32(at, _mm_load_si128(bits)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut + 4),
+                        _mm_add_epi32(at, _mm_load_si128(bits + 1)));
+                    breakOut += table.bitCount[ends];
+                }
+                o += table.packedLength[drop];
+            }
+            block = next;
+        }
     }
     return o;
 }

@@ -232,15 +232,38 @@ void TextBuffer::moveGap(qsizetype offset)
 
 void TextBuffer::moveBreakGap(qsizetype offset)
 {
-    // Afterwards the breaks before offset lie before the gap, the others after it.
-    const qsizetype total = length();
-    while (m_breakGapStart > 0 && m_breaks[size_t(m_breakGapStart - 1)] >= offset)
-        m_breaks[size_t(--m_breakGapEnd)]
-            = std::uint32_t(total - m_breaks[size_t(--m_breakGapStart)]);
-    while (m_breakGapEnd < qsizetype(m_breaks.size())
-        && total - m_breaks[size_t(m_breakGapEnd)] < offset)
-        m_breaks[size_t(m_breakGapStart++)]
-            = std::uint32_t(total - m_breaks[size_t(m_breakGapEnd++)]);
+    // Afterwards the breaks before offset lie before the gap, the others after it. The
+    // entries that cross the gap are found by a binary search and moved as one block,
+    // each then turned from a position into a distance from the end or back.
+    const auto total = std::uint32_t(length());
+    const auto at = std::uint32_t(offset);
+    std::uint32_t *entries = m_breaks.data();
+    auto flip = [total](std::uint32_t *from, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            from[i] = total - from[i];
+    };
+    // Positions before the gap rise; those at or after offset go behind it.
+    const qsizetype first = std::lower_bound(entries, entries + m_breakGapStart, at) - entries;
+    if (const qsizetype moving = m_breakGapStart - first; moving > 0) {
+        std::memmove(
+            entries + m_breakGapEnd - moving, entries + first, size_t(moving) * sizeof *entries);
+        flip(entries + m_breakGapEnd - moving, moving);
+        m_breakGapStart = first;
+        m_breakGapEnd -= moving;
+    }
+    // Distances after the gap fall; a position before offset is a distance over
+    // total - offset, and those come first.
+    std::uint32_t *after = entries + m_breakGapEnd;
+    std::uint32_t *end = entries + m_breaks.size();
+    const qsizetype moving = std::partition_point(after, end,
+                                 [limit = total - at](std::uint32_t d) { return d > limit; })
+        - after;
+    if (moving > 0) {
+        std::memmove(entries + m_breakGapStart, after, size_t(moving) * sizeof *entries);
+        flip(entries + m_breakGapStart, moving);
+        m_breakGapStart += moving;
+        m_breakGapEnd += moving;
+    }
 }
 
 TextBuffer::RecordPlan TextBuffer::planRecord(

@@ -165,6 +165,7 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
         {"breaks only", QByteArray("\r\n")},
         {"short lines", QByteArray("ab\r\n")},
         {"long lines", QByteArray("abcdefghijklmnopqrstuvwxyz012345\r\n")},
+        {"breaks now and then", QByteArray(150, 'x') + "\r\n"},
         {"every byte, breaks as often as the rest",
             everyByte + QByteArray(40, '\r') + QByteArray(40, '\n')},
     };
@@ -186,7 +187,7 @@ void TestDocumentFile::blockConversionsMatchByteRule()
     const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
     QRandomGenerator random(7);
     for (int round = 0; round < 300; ++round) {
-        const QByteArray file = randomText(random, alphabet, random.bounded(0, 200));
+        const QByteArray file = randomText(random, alphabet, random.bounded(0, 600));
         const QByteArray lines = linesByteByByte(file);
         QCOMPARE(DocumentFile::linesFromFile(file), lines);
 

@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -104,18 +105,19 @@ void ByteFont::drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, 
 
 int ByteFont::advanceOver(int x, const uchar *bytes, qsizetype count) const
 {
-    // Between tabs the widths simply add up, so a long line is summed four bytes at a
-    // time instead of one after the other.
+    // Between tabs the widths simply add up, so a long line is summed in four running
+    // sums instead of one after the other.
     const uchar *end = bytes + count;
     while (bytes != end) {
         const auto *tab = static_cast<const uchar *>(std::memchr(bytes, '\t', size_t(end - bytes)));
         const uchar *runEnd = tab ? tab : end;
+        // Eight bytes are read as one word, so each byte costs one table read only.
         int sums[4] = {0, 0, 0, 0};
-        for (; runEnd - bytes >= 4; bytes += 4) {
-            sums[0] += m_advance[bytes[0]];
-            sums[1] += m_advance[bytes[1]];
-            sums[2] += m_advance[bytes[2]];
-            sums[3] += m_advance[bytes[3]];
+        for (; runEnd - bytes >= 8; bytes += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, sizeof word);
+            for (int k = 0; k < 8; ++k)
+                sums[k % 4] += m_advance[(word >> (8 * k)) & 0xff];
         }
         for (; bytes != runEnd; ++bytes)
             sums[0] += m_advance[*bytes];
