@@ -9,11 +9,28 @@
 
 #include <new>
 
+namespace {
+
+qint64 resolvedMaxFileBytes(qint64 maxFileBytes)
+{
+    return maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes;
+}
+
+} // namespace
+
 Document::Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes)
     : m_editor(editor)
     , m_window(window)
-    , m_maxFileBytes(maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes)
+    , m_maxFileBytes(resolvedMaxFileBytes(maxFileBytes))
 {
+}
+
+std::unique_ptr<ReadAhead> Document::readAheadFor(const QStringList &args, qint64 maxFileBytes)
+{
+    if (args.isEmpty())
+        return nullptr;
+    return std::make_unique<ReadAhead>(
+        DosPath::toHost(args.first()), resolvedMaxFileBytes(maxFileBytes));
 }
 
 void Document::startUp(const QStringList &args)
@@ -34,9 +51,8 @@ void Document::startUp(const QStringList &args)
 void Document::LoadDocument(const QString &path)
 {
     try {
-        LineReader reader;
-        const FileIO::ReadStatus status
-            = FileIO::readInto(DosPath::toHost(path), m_maxFileBytes, reader);
+        LineText lines;
+        const FileIO::ReadStatus status = readLines(DosPath::toHost(path), lines);
         if (status == FileIO::ReadStatus::CannotOpen) {
             m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
             return;
@@ -45,7 +61,6 @@ void Document::LoadDocument(const QString &path)
             m_window.showError(QStringLiteral("Text exceeds memo capacity"));
             return;
         }
-        LineText lines = reader.take();
         // The same text leaves the editor alone, its modified flag and selection included.
         if (!m_editor.hasBytes(lines.bytes)) {
             if (!m_editor.setLines(std::move(lines))) {
@@ -62,6 +77,23 @@ void Document::LoadDocument(const QString &path)
     FileName = path;
     m_hasFile = true;
     reportLeftoverCopies(path);
+}
+
+FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
+{
+    // The early reading serves the first load only.
+    const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
+    if (early) {
+        if (std::optional<LineText> read = early->take(hostPath, m_maxFileBytes)) {
+            lines = std::move(*read);
+            return FileIO::ReadStatus::Ok;
+        }
+    }
+    LineReader reader;
+    const FileIO::ReadStatus status = FileIO::readInto(hostPath, m_maxFileBytes, reader);
+    if (status == FileIO::ReadStatus::Ok)
+        lines = reader.take();
+    return status;
 }
 
 void Document::reportLeftoverCopies(const QString &path)

@@ -2,11 +2,13 @@
 
 #include "documenteditor.h"
 #include "documentwindow.h"
+#include "readahead.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The one text file the window edits: its path, whether it has a file at all, and the
 // commands on it (start-up load, Open, Save, Save As, the save and close questions, the
@@ -29,6 +31,11 @@ public:
     // The start-up load of the command line's first argument (args: those after the
     // program's name).
     void startUp(const QStringList &args);
+    // Starts reading the file startUp will load, while the window is still being built;
+    // maxFileBytes as for the constructor. Null when there is nothing to read.
+    static std::unique_ptr<ReadAhead> readAheadFor(const QStringList &args, qint64 maxFileBytes);
+    // The early reading that the next load of the same file takes its lines from.
+    void setReadAhead(std::unique_ptr<ReadAhead> readAhead) { m_readAhead = std::move(readAhead); }
     // Reads the file at path into the editor and makes it the document's file; a failure
     // is reported and leaves the document as it was.
     void LoadDocument(const QString &path);
@@ -56,6 +63,8 @@ private:
     // Tells where copies of the file's old content are that a killed save left behind.
     void reportLeftoverCopies(const QString &path);
     bool write();
+    // Reads the file into lines, or takes them from the early reading.
+    FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);
 
     DocumentEditor &m_editor;
     DocumentWindow &m_window;
@@ -64,4 +73,5 @@ private:
     QString FileName = Untitled;
     bool m_hasFile = false;
     QString m_lastOpenName;
+    std::unique_ptr<ReadAhead> m_readAhead;
 };

@@ -119,6 +119,8 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, 
     , m_page(page)
     , m_args(args)
 {
+    // The start-up file is read while the window is built.
+    m_readAhead = Document::readAheadFor(args, maxFileBytes);
     buildFrame();
     buildToolArea();
     buildEditor();
@@ -199,6 +201,7 @@ void TForm1::buildDocument(qint64 maxFileBytes)
     m_documentEditor = std::make_unique<TMemoDocumentEditor>(Memo1);
     m_documentWindow = std::make_unique<DialogsDocumentWindow>(m_dialogs, this);
     m_document = std::make_unique<Document>(*m_documentEditor, *m_documentWindow, maxFileBytes);
+    m_document->setReadAhead(std::move(m_readAhead));
 }
 
 QString TForm1::fileName() const

@@ -13,6 +13,7 @@ class Document;
 class DocumentEditor;
 class DocumentWindow;
 class PrintJob;
+class ReadAhead;
 class TDivider;
 class TFindReplace;
 class TMemo;
@@ -125,6 +126,8 @@ private:
     std::unique_ptr<DocumentEditor> m_documentEditor;
     std::unique_ptr<DocumentWindow> m_documentWindow;
     std::unique_ptr<Document> m_document;
+    // The start-up file's early reading, until the document takes it over.
+    std::unique_ptr<ReadAhead> m_readAhead;
     FontChoice m_fontChoice;
     PrintJob *m_printJob = nullptr;
 };

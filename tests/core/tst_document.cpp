@@ -103,6 +103,8 @@ private Q_SLOTS:
 
     void startUp_data();
     void startUp();
+    void readAheadGivesTheFileOrNothing();
+    void readAheadServesTheFirstLoadOnly();
     void load_data();
     void load();
     void unsavedChanges_data();
@@ -116,7 +118,7 @@ private Q_SLOTS:
     void sessionEnd();
 
 private:
-    Document &make(const QStringList &args = {});
+    Document &make(const QStringList &args = {}, bool readAhead = false);
     QString file(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,9 +145,11 @@ void TestDocument::cleanup()
     m_dir.reset();
 }
 
-Document &TestDocument::make(const QStringList &args)
+Document &TestDocument::make(const QStringList &args, bool readAhead)
 {
     m_document = std::make_unique<Document>(*m_editor, *m_window);
+    if (readAhead)
+        m_document->setReadAhead(Document::readAheadFor(args, -1));
     m_document->startUp(args);
     return *m_document;
 }
@@ -157,17 +161,23 @@ void TestDocument::startUp_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("errors");
-    QTest::newRow("no argument") << QString() << QByteArray() << "Untitled" << QByteArray("\n")
-                                 << 0;
-    QTest::newRow("existing file") << "@a.ini" << QByteArray("[boot]\r\nx=1\r\n") << "@a.ini"
-                                   << QByteArray("[boot]\nx=1\n") << 0;
-    QTest::newRow("missing file is created")
-        << "@new.txt" << QByteArray() << "@new.txt" << QByteArray() << 0;
-    QTest::newRow("uncreatable path falls back to autoexec.bat")
-        << "@no/such/dir/x.txt" << QByteArray() << "C:\\autoexec.bat" << QByteArray("@echo off\n")
-        << 1;
-    QTest::newRow("drive-letter path as typed")
-        << "C:\\CONFIG.SYS" << QByteArray() << "C:\\CONFIG.SYS" << QByteArray("files=30\n") << 0;
+    QTest::addColumn<bool>("readAhead"); // the file read early, as the window does
+    for (const bool early : {false, true}) {
+        auto row = [early](const char *name) {
+            return &QTest::addRow("%s%s", name, early ? ", read ahead" : "");
+        };
+        *row("no argument") << QString() << QByteArray() << "Untitled" << QByteArray("\n") << 0
+                            << early;
+        *row("existing file") << "@a.ini" << QByteArray("[boot]\r\nx=1\r\n") << "@a.ini"
+                              << QByteArray("[boot]\nx=1\n") << 0 << early;
+        *row("missing file is created")
+            << "@new.txt" << QByteArray() << "@new.txt" << QByteArray() << 0 << early;
+        *row("uncreatable path falls back to autoexec.bat")
+            << "@no/such/dir/x.txt" << QByteArray() << "C:\\autoexec.bat"
+            << QByteArray("@echo off\n") << 1 << early;
+        *row("drive-letter path as typed") << "C:\\CONFIG.SYS" << QByteArray() << "C:\\CONFIG.SYS"
+                                           << QByteArray("files=30\n") << 0 << early;
+    }
 }
 
 void TestDocument::startUp()
@@ -177,12 +187,14 @@ void TestDocument::startUp()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, text);
     QFETCH(int, errors);
+    QFETCH(bool, readAhead);
     const auto local = [this](QString s) { return s.startsWith('@') ? file(s.mid(1)) : s; };
     QVERIFY(m_prefix->put("AUTOEXEC.BAT", "@echo off\r\n"));
     QVERIFY(m_prefix->put("config.sys", "files=30\r\n"));
     if (!onDisk.isEmpty())
         QVERIFY(TestFiles::write(local(arg), onDisk));
-    Document &doc = make(arg.isEmpty() ? QStringList() : QStringList{local(arg), "ignored"});
+    Document &doc
+        = make(arg.isEmpty() ? QStringList() : QStringList{local(arg), "ignored"}, readAhead);
     QCOMPARE(doc.fileName(), local(fileName));
     QCOMPARE(m_editor->bytes, text);
     QVERIFY(!doc.modified());
@@ -195,6 +207,35 @@ void TestDocument::startUp()
         QCOMPARE(TestFiles::read(file("new.txt")), QByteArray());
     QCOMPARE(m_window->caption, QString("Bootpad"));
     QVERIFY(m_window->questions.isEmpty());
+}
+
+void TestDocument::readAheadGivesTheFileOrNothing()
+{
+    QVERIFY(TestFiles::write(file("a.ini"), "[boot]\r\nx=1\r\n"));
+    {
+        ReadAhead early(file("a.ini"), 100);
+        const std::optional<LineText> lines = early.take(file("a.ini"), 100);
+        QVERIFY(lines);
+        QCOMPARE(lines->bytes, QByteArray("[boot]\nx=1\n"));
+        QVERIFY(lines->breaks == (BreakList{6, 10}));
+        QVERIFY(!early.take(file("a.ini"), 100)); // once only
+    }
+    // Another file, another limit, a file too large or missing: left to a read of its own.
+    QVERIFY(!ReadAhead(file("a.ini"), 100).take(file("b.ini"), 100));
+    QVERIFY(!ReadAhead(file("a.ini"), 100).take(file("a.ini"), 99));
+    QVERIFY(!ReadAhead(file("a.ini"), 5).take(file("a.ini"), 5));
+    QVERIFY(!ReadAhead(file("missing.ini"), 100).take(file("missing.ini"), 100));
+}
+
+void TestDocument::readAheadServesTheFirstLoadOnly()
+{
+    QVERIFY(TestFiles::write(file("a.ini"), "one\r\n"));
+    Document &doc = make({file("a.ini")}, true);
+    QCOMPARE(m_editor->bytes, QByteArray("one\n"));
+    QVERIFY(TestFiles::write(file("a.ini"), "two\r\n"));
+    doc.LoadDocument(file("a.ini"));
+    QCOMPARE(m_editor->bytes, QByteArray("two\n"));
+    QVERIFY(m_editor->breaks == BreakList{3});
 }
 
 void TestDocument::load_data()
