@@ -2,7 +2,12 @@
 
 #include "codepage.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 FindMatcher::FindMatcher(
@@ -59,6 +64,10 @@ public:
         return forward ? m_text.indexOf(m_matcher.m_firstChars[k], i)
                        : m_text.lastIndexOf(m_matcher.m_lastChars[k], i);
     }
+    qsizetype nextCandidate(qsizetype i, bool forward) const
+    {
+        return m_matcher.nextCandidate(*this, i, forward);
+    }
 
 private:
     const FindMatcher &m_matcher;
@@ -81,10 +90,52 @@ public:
     {
         return (forward ? m_matcher.m_firstBytes : m_matcher.m_lastBytes).size();
     }
-    qsizetype find(size_t k, qsizetype i, bool forward) const
+    // The nearest position at or after (forward) or at or before (backward) i that holds
+    // one of the candidate bytes; size() or -1 when there is none. All of them are
+    // looked for in one scan, sixteen bytes at a time.
+    qsizetype nextCandidate(qsizetype i, bool forward) const
     {
-        return forward ? m_text.indexOf(m_matcher.m_firstBytes[k], i)
-                       : m_text.lastIndexOf(m_matcher.m_lastBytes[k], i);
+        const std::vector<char> &wanted = forward ? m_matcher.m_firstBytes : m_matcher.m_lastBytes;
+        const char *data = m_text.data();
+        const qsizetype n = m_text.size();
+        auto isWanted = [&wanted](char c) {
+            return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
+        };
+#ifdef __SSE2__
+        __m128i bytes[MaxJumpChars];
+        for (size_t k = 0; k < wanted.size(); ++k)
+            bytes[k] = _mm_set1_epi8(wanted[k]);
+        auto hits = [&](const char *at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            __m128i any = _mm_setzero_si128();
+            for (size_t k = 0; k < wanted.size(); ++k)
+                any = _mm_or_si128(any, _mm_cmpeq_epi8(block, bytes[k]));
+            return unsigned(_mm_movemask_epi8(any));
+        };
+        if (forward) {
+            for (; i + 16 <= n; i += 16) {
+                if (const unsigned m = hits(data + i))
+                    return i + std::countr_zero(m);
+            }
+        } else {
+            for (; i >= 15; i -= 16) {
+                if (const unsigned m = hits(data + i - 15))
+                    return i - 15 + (31 - std::countl_zero(m));
+            }
+        }
+#endif
+        if (forward) {
+            for (; i < n; ++i) {
+                if (isWanted(data[i]))
+                    return i;
+            }
+            return n;
+        }
+        for (; i >= 0; --i) {
+            if (isWanted(data[i]))
+                return i;
+        }
+        return -1;
     }
 
 private:
@@ -210,7 +261,7 @@ qsizetype FindMatcher::forwardIn(const Text &text, qsizetype from, Edge before) 
     qsizetype j = 0;
     for (qsizetype i = from; i < n; ++i) {
         if (j == 0 && jump) {
-            i = nextCandidate(text, i, true);
+            i = text.nextCandidate(i, true);
             if (i >= n)
                 break;
         }
@@ -245,7 +296,7 @@ qsizetype FindMatcher::backwardIn(const Text &text, qsizetype maxEnd, Edge after
     qsizetype j = 0;
     for (qsizetype i = maxEnd - 1; i >= 0; --i) {
         if (j == 0 && jump) {
-            i = nextCandidate(text, i, false);
+            i = text.nextCandidate(i, false);
             if (i < 0)
                 break;
         }

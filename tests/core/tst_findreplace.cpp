@@ -583,7 +583,8 @@ void TestFindReplace::replaceAllMatchesTheStepByStepChain()
         return s;
     };
     for (int round = 0; round < 2000; ++round) {
-        const QString text = randomText(0, 12);
+        // Every fourth text is long enough for the 16-byte scans of the byte search.
+        const QString text = randomText(0, round % 4 == 0 ? 70 : 12);
         const QString find = randomText(1, 3);
         const QString with = randomText(0, 3);
         const int s = random.bounded(int(text.size()) + 1);
