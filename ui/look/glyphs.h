@@ -5,8 +5,7 @@
 
 namespace Glyphs {
 
-// One of the application's pictures, by its base name ("open", "save" …); a null
-// pixmap for an unknown name.
+// A picture from the application's resources, by its base name ("open", "save" …).
 QPixmap load(const QString &name);
 
 } // namespace Glyphs
