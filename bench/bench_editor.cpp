@@ -202,7 +202,8 @@ int main(int argc, char **argv)
     const QString line = dir.filePath("line-20.txt");
     Bench::writeFile(line, singleLine(LongLine));
     const Figure lineRead = median("read", line, 3);
-    const Figure lineOpen = runChild("line", line);
+    runChild("line", line);
+    const Figure lineOpen = median("open", line, 3);
     Bench::row("open 20 MB single line (vs plain read)", lineOpen.ms, lineRead.ms, "ms", 4);
     return 0;
 }
