@@ -449,22 +449,43 @@ qsizetype findReplaceAllHits(const FindMatcher &matcher, const Text &text, qsize
     }
 }
 
-// The selection and the hits as ranges in increasing order. The hits are counted before
-// they are kept, so that their list, often hundreds of thousands long, is allocated once.
+// The selection and the hits as ranges in increasing order. Their list, often hundreds
+// of thousands long, is allocated once: hits do not overlap, so there are at most
+// text.size() / m of them, and room for that many is only address space until used. A
+// text so large that even that would be too much has its hits counted first instead.
 template <class Text, class Str, class FirstOf>
 ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizetype s, qsizetype l,
     bool down, const Str &firstReplacement, const Str &replacement, FirstOf firstOf)
 {
-    size_t hits = 0;
-    findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, firstOf,
-        [&hits](qsizetype) { ++hits; });
-    ReplacePlan plan;
-    LargeMemory::reserve(plan.ranges, hits + 1);
-    plan.ranges.push_back({s, l});
+    constexpr qsizetype MaxReservation = 256 << 20;
     const qsizetype m = matcher.length();
+    const qsizetype most = qsizetype(text.size()) / std::max<qsizetype>(m, 1) + 2;
+    ReplacePlan plan;
+    std::vector<TextBuffer::Range> &ranges = plan.ranges;
+    // Within the reservation, the room is faulted in a step ahead of the hits that fill it.
+    static constexpr size_t Step = (2 << 20) / sizeof(TextBuffer::Range);
+    size_t ready = 0;
+    if (most * qsizetype(sizeof(TextBuffer::Range)) <= MaxReservation) {
+        ranges.reserve(size_t(most));
+    } else {
+        size_t hits = 0;
+        findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, firstOf,
+            [&hits](qsizetype) { ++hits; });
+        LargeMemory::reserve(ranges, hits + 1);
+        ready = ranges.capacity();
+    }
+    auto add = [&ranges, &ready](TextBuffer::Range range) {
+        if (ranges.size() == ready && ready < ranges.capacity()) {
+            const size_t step = std::min(Step, ranges.capacity() - ready);
+            LargeMemory::prepare(ranges.data() + ready, qsizetype(step * sizeof range));
+            ready += step;
+        }
+        ranges.push_back(range);
+    };
+    add({s, l});
     plan.caret = findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement,
-        firstOf, [&plan, m](qsizetype hit) {
-            plan.ranges.push_back({hit, m});
+        firstOf, [&add, m](qsizetype hit) {
+            add({hit, m});
         });
     if (!down) {
         std::reverse(plan.ranges.begin(), plan.ranges.end());
