@@ -3,12 +3,13 @@
 #include "linereader.h"
 
 #include <new>
+#include <system_error>
 
 ReadAhead::ReadAhead(const QString &hostPath, qint64 maxBytes)
     : m_hostPath(hostPath)
     , m_maxBytes(maxBytes)
 {
-    m_result = std::async(std::launch::async, [hostPath, maxBytes] {
+    auto read = [hostPath, maxBytes] {
         Result result;
         try {
             LineReader reader;
@@ -19,7 +20,12 @@ ReadAhead::ReadAhead(const QString &hostPath, qint64 maxBytes)
             result.status = FileIO::ReadStatus::TooLarge;
         }
         return result;
-    });
+    };
+    try {
+        m_result = std::async(std::launch::async, std::move(read));
+    } catch (const std::system_error &) {
+        // No thread to be had: the file is read when it is loaded, as it would be anyway.
+    }
 }
 
 ReadAhead::~ReadAhead()
