@@ -191,8 +191,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString big = dir.filePath("config-90.sys");
     Bench::writeFile(big, Bench::configLikeText(BigFile));
-    const Figure read = median("read", big, 3);
-    const Figure open = median("open", big, 3);
+    // Fresh memory costs this machine very different amounts from one process to the
+    // next: five runs each.
+    const Figure read = median("read", big, 5);
+    const Figure open = median("open", big, 5);
     Bench::row("open 90 MB until shown and idle (vs plain read)", open.ms, read.ms, "ms", 4);
     const Figure bare = median("bare", big, 1);
     Bench::row("peak memory, 90 MB open (vs file + bare window)", open.mib,
@@ -201,9 +203,9 @@ int main(int argc, char **argv)
 
     const QString line = dir.filePath("line-20.txt");
     Bench::writeFile(line, singleLine(LongLine));
-    const Figure lineRead = median("read", line, 3);
+    const Figure lineRead = median("read", line, 5);
     runChild("line", line);
-    const Figure lineOpen = median("open", line, 3);
+    const Figure lineOpen = median("open", line, 5);
     Bench::row("open 20 MB single line (vs plain read)", lineOpen.ms, lineRead.ms, "ms", 4);
     return 0;
 }
