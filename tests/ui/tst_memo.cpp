@@ -1,3 +1,4 @@
+#include "bytefont.h"
 #include "codepage.h"
 #include "memoclipboard.h"
 #include "nulpicture.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void mouseSelects();
     void dragPastTheEdgeScrolls();
     void wheelScrollsBothWays();
+    void longLineEndIsReached_data();
     void longLineEndIsReached();
     void scrollRangeFollowsTheWidestLine();
     void accessibleText();
@@ -524,14 +526,32 @@ void TestMemo::wheelScrollsBothWays()
     QVERIFY(memo->horizontalScrollBar()->value() > memo->horizontalScrollBar()->singleStep());
 }
 
+void TestMemo::longLineEndIsReached_data()
+{
+    QTest::addColumn<int>("tabEvery"); // 0: no tab; a line without one is measured in halves
+    QTest::newRow("tabs") << 1000;
+    QTest::newRow("no tab") << 0;
+}
+
 void TestMemo::longLineEndIsReached()
 {
+    QFETCH(int, tabEvery);
     // One line of 3 MB: its end is reached, shown and edited there.
     QByteArray text(3 << 20, 'a');
-    for (qsizetype i = 0; i < text.size(); i += 1000)
+    for (qsizetype i = 0; i < text.size(); i += 7)
+        text[i] = 'W';
+    for (qsizetype i = 0; tabEvery && i < text.size(); i += tabEvery)
         text[i] = '\t';
     auto memo = makeMemo(text);
+    // The end lies where the font's widths of every byte before it add up to.
+    const int lineStartX = memo->characterRect(0).x();
+    const int width
+        = ByteFont(memo->font(), memo->codePage())
+              .advanceOver(0, reinterpret_cast<const uchar *>(text.constData()), text.size());
     QTest::keyClick(memo.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(
+        memo->characterRect(text.size()).x() + memo->horizontalScrollBar()->value() - lineStartX,
+        width);
     typeText(*memo, "Z");
     QCOMPARE(memo->caret(), text.size() + 1);
     const QRect caret = memo->characterRect(memo->caret());

@@ -3,6 +3,9 @@
 #include "bytefont.h"
 #include "textbuffer.h"
 
+#include <future>
+#include <system_error>
+
 MemoLayout::MemoLayout(const TextBuffer &buffer)
     : m_buffer(&buffer)
 {
@@ -41,8 +44,47 @@ MemoLayout::Marks &MemoLayout::marksFor(qsizetype line)
     return m_marks.front();
 }
 
+bool MemoLayout::hasTab(qsizetype from, qsizetype to) const
+{
+    const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
+    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
+        if (piece.contains('\t'))
+            return true;
+    }
+    return false;
+}
+
+void MemoLayout::measureInHalves(Marks &marks, qsizetype lineStart, qsizetype upTo) const
+{
+    // Without a tab a block is as wide wherever it starts, so the blocks of a long
+    // stretch are measured in two halves at once, the second on a thread of its own.
+    const qsizetype known = qsizetype(marks.x.size()) - 1;
+    const qsizetype count = upTo - known;
+    const qsizetype from = lineStart + known * Block;
+    if (count < ParallelBlocks || hasTab(from, from + count * Block))
+        return;
+    std::vector<int> widths(static_cast<size_t>(count));
+    auto measure = [&](qsizetype first, qsizetype last) {
+        for (qsizetype k = first; k < last; ++k)
+            widths[size_t(k)] = advanceOver(from + k * Block, from + (k + 1) * Block, 0);
+    };
+    std::future<void> secondHalf;
+    try {
+        secondHalf = std::async(std::launch::async, measure, count / 2, count);
+    } catch (const std::system_error &) {
+        return;
+    }
+    measure(0, count / 2);
+    secondHalf.get();
+    marks.x.reserve(marks.x.size() + size_t(count));
+    for (const int width : widths)
+        marks.x.push_back(marks.x.back() + width);
+}
+
 int MemoLayout::markAt(Marks &marks, qsizetype lineStart, qsizetype block)
 {
+    if (qsizetype(marks.x.size()) <= block)
+        measureInHalves(marks, lineStart, block);
     while (qsizetype(marks.x.size()) <= block) {
         const qsizetype known = qsizetype(marks.x.size()) - 1;
         marks.x.push_back(advanceOver(

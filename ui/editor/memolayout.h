@@ -29,6 +29,8 @@ public:
 
 private:
     static constexpr qsizetype Block = 4096;
+    // A stretch of this many blocks or more is measured on two threads.
+    static constexpr qsizetype ParallelBlocks = 256;
     static constexpr size_t MaxLines = 16;
     struct Marks {
         qsizetype line;
@@ -38,6 +40,9 @@ private:
     qsizetype lineLength(qsizetype line) const;
     Marks &marksFor(qsizetype line);
     int markAt(Marks &marks, qsizetype lineStart, qsizetype block);
+    // Measures the marks up to block upTo at once, when that is many and has no tab.
+    void measureInHalves(Marks &marks, qsizetype lineStart, qsizetype upTo) const;
+    bool hasTab(qsizetype from, qsizetype to) const;
     // The x after the bytes [from, to) when the first starts at x.
     int advanceOver(qsizetype from, qsizetype to, int x) const;
     qsizetype columnFrom(qsizetype lineStart, qsizetype column, qsizetype end, int x, int target,
