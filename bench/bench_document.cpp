@@ -4,7 +4,6 @@
 // measurement runs in a child process of its own so that peak memory can be compared.
 
 #include "benchutil.h"
-#include "document.h"
 
 #include "codepage.h"
 #include "document.h"
@@ -16,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -89,32 +87,6 @@ int child(const QString &mode, const QString &path)
     return 0;
 }
 
-struct Figure {
-    double ms = 0;
-    double mib = 0;
-};
-
-Figure runChild(const QString &mode, const QString &path, int runs)
-{
-    std::vector<Figure> figures;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {"--child", mode, path});
-        p.waitForFinished(-1);
-        const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(' ');
-        if (parts.size() == 2)
-            figures.push_back({parts[0].toDouble(), parts[1].toDouble()});
-    }
-    if (figures.empty())
-        return {};
-    std::sort(figures.begin(), figures.end(),
-        [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
-    Figure median = figures[figures.size() / 2];
-    for (const Figure &f : figures)
-        median.mib = std::max(median.mib, f.mib);
-    return median;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,8 +101,8 @@ int main(int argc, char **argv)
         const QString path = dir.filePath(QString("config-%1.txt").arg(mb));
         Bench::writeFile(path, Bench::configLikeText(mb * 1000 * 1000));
         const int runs = mb > 10 ? 1 : 3;
-        const Figure bare = runChild("load-bare", path, runs);
-        const Figure ours = runChild("load", path, runs);
+        const Bench::Figure bare = Bench::medianChild("load-bare", path, runs);
+        const Bench::Figure ours = Bench::medianChild("load", path, runs);
         Bench::row(QString("load %1 MB: time").arg(mb), ours.ms, bare.ms, "ms", 1.2);
         Bench::row(QString("load %1 MB: peak memory").arg(mb), ours.mib, bare.mib, "MiB", 1.2);
     }
@@ -139,8 +111,8 @@ int main(int argc, char **argv)
     // flushing of the one before: more runs, taken in turns.
     std::vector<double> bareTimes, ourTimes;
     for (int i = 0; i < 7; ++i) {
-        bareTimes.push_back(runChild("save-bare", path, 1).ms);
-        ourTimes.push_back(runChild("save", path, 1).ms);
+        bareTimes.push_back(Bench::runChild("save-bare", path).ms);
+        ourTimes.push_back(Bench::runChild("save", path).ms);
     }
     std::sort(bareTimes.begin(), bareTimes.end());
     std::sort(ourTimes.begin(), ourTimes.end());

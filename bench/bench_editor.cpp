@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -31,18 +30,6 @@ QByteArray singleLine(qint64 bytes)
     for (qint64 i = 0; i < bytes; i += 7)
         text[i] = char(0xe0 + i % 32);
     return text;
-}
-
-// Peak resident memory (VmHWM), in MiB.
-double peakMiB()
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void idle()
@@ -98,11 +85,11 @@ int child(const QString &mode, const QString &path)
         window.resize(415, 350);
         window.show();
         idle();
-        std::printf("0 %f\n", peakMiB());
+        std::printf("0 %f\n", Bench::peakRssMiB());
         return 0;
     }
     if (mode == "read") {
-        std::printf("%f %f\n", plainRead(path), peakMiB());
+        std::printf("%f %f\n", plainRead(path), Bench::peakRssMiB());
         return 0;
     }
     Bench::SilentDialogs dialogs;
@@ -112,7 +99,7 @@ int child(const QString &mode, const QString &path)
     form.show();
     idle();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    const double mib = peakMiB();
+    const double mib = Bench::peakRssMiB();
     TMemo *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
     if (mode == "edit") {
         sendKey(memo, Qt::Key_End, {}, Qt::ControlModifier);
@@ -148,37 +135,6 @@ int child(const QString &mode, const QString &path)
     return 0;
 }
 
-struct Figure {
-    double ms = 0;
-    double mib = 0;
-};
-
-// Runs a child; its table rows pass through, its last line is the figure.
-Figure runChild(const QString &mode, const QString &path)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {"--child", mode, path});
-    p.waitForFinished(-1);
-    QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split('\n');
-    const QStringList last = lines.takeLast().split(' ');
-    for (const QString &line : lines)
-        std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-    if (last.size() != 2)
-        return {};
-    return {last[0].toDouble(), last[1].toDouble()};
-}
-
-Figure median(const QString &mode, const QString &path, int runs)
-{
-    std::vector<Figure> figures;
-    for (int i = 0; i < runs; ++i)
-        figures.push_back(runChild(mode, path));
-    std::sort(figures.begin(), figures.end(), [](auto &a, auto &b) { return a.ms < b.ms; });
-    return figures[figures.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -193,19 +149,19 @@ int main(int argc, char **argv)
     Bench::writeFile(big, Bench::configLikeText(BigFile));
     // Fresh memory costs this machine very different amounts from one process to the
     // next: five runs each.
-    const Figure read = median("read", big, 5);
-    const Figure open = median("open", big, 5);
+    const Bench::Figure read = Bench::medianChild("read", big, 5);
+    const Bench::Figure open = Bench::medianChild("open", big, 5);
     Bench::row("open 90 MB until shown and idle (vs plain read)", open.ms, read.ms, "ms", 4);
-    const Figure bare = median("bare", big, 1);
+    const Bench::Figure bare = Bench::medianChild("bare", big, 1);
     Bench::row("peak memory, 90 MB open (vs file + bare window)", open.mib,
         double(BigFile) / (1 << 20) + bare.mib, "MiB", 1.5);
-    runChild("edit", big);
+    Bench::runChild("edit", big);
 
     const QString line = dir.filePath("line-20.txt");
     Bench::writeFile(line, singleLine(LongLine));
-    const Figure lineRead = median("read", line, 5);
-    runChild("line", line);
-    const Figure lineOpen = median("open", line, 5);
+    const Bench::Figure lineRead = Bench::medianChild("read", line, 5);
+    Bench::runChild("line", line);
+    const Bench::Figure lineOpen = Bench::medianChild("open", line, 5);
     Bench::row("open 20 MB single line (vs plain read)", lineOpen.ms, lineRead.ms, "ms", 4);
     return 0;
 }

@@ -2,10 +2,13 @@
 
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -37,6 +40,44 @@ inline double peakRssMiB()
     struct rusage usage { };
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// What a child run of a benchmark reports: a time and its peak resident memory.
+struct Figure {
+    double ms = 0;
+    double mib = 0;
+};
+
+// Runs this program again as "--child mode path". The child's last line is
+// "<milliseconds> <peak MiB>"; lines before it (table rows) are printed as they are.
+inline Figure runChild(const QString &mode, const QString &path)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {"--child", mode, path});
+    p.waitForFinished(-1);
+    QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split('\n');
+    const QStringList last = lines.takeLast().split(' ');
+    for (const QString &line : lines)
+        std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+    if (last.size() != 2)
+        return {};
+    return {last[0].toDouble(), last[1].toDouble()};
+}
+
+// runs children: the median time, with the highest peak memory of them all.
+inline Figure medianChild(const QString &mode, const QString &path, int runs)
+{
+    std::vector<Figure> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(runChild(mode, path));
+    std::sort(figures.begin(), figures.end(),
+        [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
+    Figure median = figures[figures.size() / 2];
+    for (const Figure &f : figures)
+        median.mib = std::max(median.mib, f.mib);
+    return median;
 }
 
 // One row of the table bench.sh prints: what, our figure, the baseline, their ratio, the goal.

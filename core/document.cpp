@@ -89,11 +89,7 @@ FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
             return FileIO::ReadStatus::Ok;
         }
     }
-    LineReader reader;
-    const FileIO::ReadStatus status = FileIO::readInto(hostPath, m_maxFileBytes, reader);
-    if (status == FileIO::ReadStatus::Ok)
-        lines = reader.take();
-    return status;
+    return LineReader::read(hostPath, m_maxFileBytes, lines);
 }
 
 void Document::reportLeftoverCopies(const QString &path)

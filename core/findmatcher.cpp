@@ -1,13 +1,9 @@
 #include "findmatcher.h"
 
+#include "bytescan.h"
 #include "codepage.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <numeric>
 
 FindMatcher::FindMatcher(
@@ -92,50 +88,13 @@ public:
     }
     // The nearest position at or after (forward) or at or before (backward) i that holds
     // one of the candidate bytes; size() or -1 when there is none. All of them are
-    // looked for in one scan, sixteen bytes at a time.
+    // looked for in one scan.
     qsizetype nextCandidate(qsizetype i, bool forward) const
     {
-        const std::vector<char> &wanted = forward ? m_matcher.m_firstBytes : m_matcher.m_lastBytes;
-        const char *data = m_text.data();
-        const qsizetype n = m_text.size();
-        auto isWanted = [&wanted](char c) {
-            return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
-        };
-#ifdef __SSE2__
-        __m128i bytes[MaxJumpChars];
-        for (size_t k = 0; k < wanted.size(); ++k)
-            bytes[k] = _mm_set1_epi8(wanted[k]);
-        auto hits = [&](const char *at) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            __m128i any = _mm_setzero_si128();
-            for (size_t k = 0; k < wanted.size(); ++k)
-                any = _mm_or_si128(any, _mm_cmpeq_epi8(block, bytes[k]));
-            return unsigned(_mm_movemask_epi8(any));
-        };
-        if (forward) {
-            for (; i + 16 <= n; i += 16) {
-                if (const unsigned m = hits(data + i))
-                    return i + std::countr_zero(m);
-            }
-        } else {
-            for (; i >= 15; i -= 16) {
-                if (const unsigned m = hits(data + i - 15))
-                    return i - 15 + (31 - std::countl_zero(m));
-            }
-        }
-#endif
-        if (forward) {
-            for (; i < n; ++i) {
-                if (isWanted(data[i]))
-                    return i;
-            }
-            return n;
-        }
-        for (; i >= 0; --i) {
-            if (isWanted(data[i]))
-                return i;
-        }
-        return -1;
+        if (!forward)
+            return ByteScan::lastIndexOfAny(m_text, i, m_matcher.m_lastBytes);
+        const qsizetype at = ByteScan::indexOfAny(m_text, i, m_matcher.m_firstBytes);
+        return at < 0 ? m_text.size() : at;
     }
 
 private:

@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+FileIO::ReadStatus LineReader::read(const QString &hostPath, qint64 maxBytes, LineText &lines)
+{
+    LineReader reader;
+    const FileIO::ReadStatus status = FileIO::readInto(hostPath, maxBytes, reader);
+    if (status == FileIO::ReadStatus::Ok)
+        lines = reader.take();
+    return status;
+}
+
 void LineReader::begin(qint64 size)
 {
     // Room to spare after the text, so that an editor taking it over can insert into it

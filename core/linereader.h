@@ -8,6 +8,10 @@
 // is gone over once instead of once for each job.
 class LineReader : public FileIO::Sink {
 public:
+    // Reads the file at hostPath (see FileIO::readInto) into lines, which are set only
+    // when the read succeeds.
+    static FileIO::ReadStatus read(const QString &hostPath, qint64 maxBytes, LineText &lines);
+
     void begin(qint64 size) override;
     void append(QByteArrayView piece) override;
     // The text so far; the reader is empty afterwards.

@@ -12,10 +12,7 @@ ReadAhead::ReadAhead(const QString &hostPath, qint64 maxBytes)
     auto read = [hostPath, maxBytes] {
         Result result;
         try {
-            LineReader reader;
-            result.status = FileIO::readInto(hostPath, maxBytes, reader);
-            if (result.status == FileIO::ReadStatus::Ok)
-                result.lines = reader.take();
+            result.status = LineReader::read(hostPath, maxBytes, result.lines);
         } catch (const std::bad_alloc &) {
             result.status = FileIO::ReadStatus::TooLarge;
         }

@@ -49,6 +49,17 @@ BreakList breaksOf(const QByteArray &lines)
     return breaks;
 }
 
+// Everything a source hands out from its start, read piece bytes at a time.
+QByteArray drain(FileIO::Source &source, qsizetype piece)
+{
+    source.rewind();
+    QByteArray out;
+    QByteArray buffer(piece, '#');
+    for (qsizetype n; (n = source.read(buffer.data(), piece)) > 0;)
+        out.append(buffer.constData(), n);
+    return out;
+}
+
 QByteArray randomText(QRandomGenerator &random, const QByteArray &alphabet, qsizetype length)
 {
     QByteArray text(length, Qt::Uninitialized);
@@ -113,24 +124,14 @@ void TestDocumentFile::crLfSourceInPieces()
         = DocumentFile::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
     DocumentFile::CrLfSource source(lfText);
     for (qsizetype piece = 2; piece <= 9; ++piece) {
-        source.rewind();
-        QByteArray out;
-        QByteArray buffer(piece, '#');
-        for (qsizetype n; (n = source.read(buffer.data(), piece)) > 0;)
-            out.append(buffer.constData(), n);
-        QCOMPARE(out, expected);
+        QCOMPARE(drain(source, piece), expected);
     }
     // The same text held as two stretches, split at every place.
     for (qsizetype split = 0; split <= lfText.size(); ++split) {
         DocumentFile::CrLfSource halves(
             QByteArrayView(lfText).first(split), QByteArrayView(lfText).sliced(split));
         for (qsizetype piece : {2, 3, 5}) {
-            halves.rewind();
-            QByteArray out;
-            QByteArray buffer(piece, '#');
-            for (qsizetype n; (n = halves.read(buffer.data(), piece)) > 0;)
-                out.append(buffer.constData(), n);
-            QCOMPARE(out, expected);
+            QCOMPARE(drain(halves, piece), expected);
         }
     }
 }
@@ -202,13 +203,9 @@ void TestDocumentFile::blockConversionsMatchByteRule()
         QCOMPARE(read.bytes, lines);
         QVERIFY(read.breaks == breaksOf(lines));
 
-        QByteArray saved;
-        QByteArray buffer(random.bounded(2, 120), '#');
         DocumentFile::CrLfSource source(QByteArrayView(lines).first(lines.size() / 2),
             QByteArrayView(lines).sliced(lines.size() / 2));
-        for (qsizetype n; (n = source.read(buffer.data(), buffer.size())) > 0;)
-            saved.append(buffer.constData(), n);
-        QCOMPARE(saved, QByteArray(lines).replace("\n", "\r\n"));
+        QCOMPARE(drain(source, random.bounded(2, 120)), QByteArray(lines).replace("\n", "\r\n"));
     }
 }
 

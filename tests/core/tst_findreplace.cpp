@@ -1,5 +1,5 @@
 #include "codepage.h"
-#include "findeditcontrol.h"
+#include "stringeditcontrol.h"
 #include "tfindreplace.h"
 
 #include <QRandomGenerator>
@@ -14,76 +14,6 @@ const CodePage &page1251()
 {
     return CodePage::get(1251);
 }
-
-// An edit control holding a plain string; with bytes set it also offers the string as
-// bytes of its code page.
-class FakeEdit : public FindEditControl, public FindByteAccess {
-public:
-    QString value;
-    int start = 0;
-    int length = 0;
-    int edits = 0;
-    bool bytes = false;
-    QByteArray held;
-
-    void load(const QString &text, int selStart, int selLength)
-    {
-        value = text;
-        start = selStart;
-        length = selLength;
-        edits = 0;
-    }
-
-    const CodePage &codePage() const override { return page1251(); }
-    QString text() const override { return value; }
-    int selStart() const override { return start; }
-    int selLength() const override { return length; }
-    void setSelStart(int s) override
-    {
-        start = std::clamp(s, 0, int(value.size()));
-        length = 0;
-    }
-    void setSelLength(int l) override { length = std::clamp(l, 0, int(value.size()) - start); }
-    QString selText() const override { return value.mid(start, length); }
-    void replaceSel(const QString &text) override
-    {
-        value.replace(start, length, text);
-        start += int(text.size());
-        length = 0;
-        ++edits;
-    }
-    void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) override
-    {
-        for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
-            QVERIFY(i == 0 || ranges[i - 1].first + ranges[i - 1].second <= ranges[i].first);
-            value.replace(ranges[i].first, ranges[i].second, texts[i]);
-        }
-        ++edits;
-    }
-    void setFocus() override { }
-    void scrollCaret() override { }
-
-    FindByteAccess *byteAccess() override { return bytes ? this : nullptr; }
-    QByteArrayView textBytes() override
-    {
-        held = codePage().encode(value);
-        return held;
-    }
-    QByteArray bytesFor(const QString &text) const override { return codePage().encode(text); }
-    void replaceByteRanges(
-        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf) override
-    {
-        QByteArray changed = codePage().encode(value);
-        for (qsizetype i = qsizetype(ranges.size()) - 1; i >= 0; --i) {
-            const TextBuffer::Range &r = ranges[size_t(i)];
-            QVERIFY(
-                i == 0 || ranges[size_t(i) - 1].start + ranges[size_t(i) - 1].length <= r.start);
-            changed.replace(r.start, r.length, textOf(i).toByteArray());
-        }
-        value = codePage().decode(changed);
-        ++edits;
-    }
-};
 
 // How Replace All reaches the edit control: at once through its text, at once through
 // its bytes, or as a chain of single replacements because OnFind watches every hit.
@@ -162,7 +92,7 @@ private:
 
 // A component set up as the main window sets up its own, working on a fake editor.
 struct Rig {
-    FakeEdit edit;
+    StringEditControl edit;
     QList<Box> boxes;
     FakeDialog *find = nullptr;
     FakeDialog *replace = nullptr;
@@ -177,6 +107,10 @@ struct Rig {
 
     explicit Rig(bool mainWindowSettings = true)
     {
+        // A bad range fails the test, as a QVERIFY would.
+        edit.check = [](bool ok) {
+            QTest::qVerify(ok, "ranges in order and inside the text", "", __FILE__, __LINE__);
+        };
         component.OnReplace = [this](FindDialogControl *) { ++replaced; };
         component.OnNotFound = [this](FindDialogControl *) { ++notFound; };
         if (!mainWindowSettings)
@@ -815,7 +749,7 @@ void TestFindReplace::properties()
 void TestFindReplace::removedEditControlStopsEverything()
 {
     Rig rig;
-    auto edit = std::make_unique<FakeEdit>();
+    auto edit = std::make_unique<StringEditControl>();
     rig.component.setEditControl(edit.get());
     QCOMPARE(rig.component.EditControl(), edit.get());
     int shown = 0;

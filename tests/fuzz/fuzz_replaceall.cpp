@@ -2,7 +2,7 @@
 // selection of the plain chain of one search and one replacement per request.
 
 #include "codepage.h"
-#include "findeditcontrol.h"
+#include "stringeditcontrol.h"
 #include "tfindreplace.h"
 
 #include <algorithm>
@@ -17,65 +17,6 @@ void check(bool ok)
     if (!ok)
         std::abort();
 }
-
-// An edit control holding a plain string; with bytes set it also offers the string as
-// bytes of its code page.
-class FakeEdit : public FindEditControl, public FindByteAccess {
-public:
-    QString value;
-    int start = 0;
-    int length = 0;
-    bool bytes = false;
-    QByteArray held;
-
-    const CodePage &codePage() const override { return CodePage::get(1251); }
-    QString text() const override { return value; }
-    int selStart() const override { return start; }
-    int selLength() const override { return length; }
-    void setSelStart(int s) override
-    {
-        start = std::clamp(s, 0, int(value.size()));
-        length = 0;
-    }
-    void setSelLength(int l) override { length = std::clamp(l, 0, int(value.size()) - start); }
-    QString selText() const override { return value.mid(start, length); }
-    void replaceSel(const QString &text) override
-    {
-        value.replace(start, length, text);
-        start += int(text.size());
-        length = 0;
-    }
-    void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts) override
-    {
-        for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
-            check(i == 0 || ranges[i - 1].first + ranges[i - 1].second <= ranges[i].first);
-            check(ranges[i].first >= 0 && ranges[i].first + ranges[i].second <= value.size());
-            value.replace(ranges[i].first, ranges[i].second, texts[i]);
-        }
-    }
-    void setFocus() override { }
-    void scrollCaret() override { }
-
-    FindByteAccess *byteAccess() override { return bytes ? this : nullptr; }
-    QByteArrayView textBytes() override
-    {
-        held = codePage().encode(value);
-        return held;
-    }
-    QByteArray bytesFor(const QString &text) const override { return codePage().encode(text); }
-    void replaceByteRanges(
-        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf) override
-    {
-        QByteArray changed = codePage().encode(value);
-        for (qsizetype i = qsizetype(ranges.size()) - 1; i >= 0; --i) {
-            const TextBuffer::Range &r = ranges[size_t(i)];
-            check(i == 0 || ranges[size_t(i) - 1].start + ranges[size_t(i) - 1].length <= r.start);
-            check(r.start >= 0 && r.start + r.length <= changed.size());
-            changed.replace(r.start, r.length, textOf(i).toByteArray());
-        }
-        value = codePage().decode(changed);
-    }
-};
 
 // How Replace All reaches the edit control: at once through its text, at once through
 // its bytes, or as a chain of single replacements because OnFind watches every hit.
@@ -126,7 +67,7 @@ struct Input {
 
 Outcome replaceAll(const Input &in, Way way)
 {
-    FakeEdit edit;
+    StringEditControl edit;
     edit.bytes = way == Way::AtOnceInBytes;
     FakeDialog *replaceDialog = nullptr;
     TFindReplace component([&](TFindReplace::DialogKind kind) {
