@@ -249,16 +249,17 @@ void TFindReplace::findFor(
     qsizetype maxEnd = qsizetype(s) - skip;
     if (backwardLimit)
         maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
+    auto searchWhole = [&](const auto &text) {
+        return down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
+    };
     qsizetype hit = -1;
     FindByteAccess *bytes = m_editControl->byteAccess();
     if (textRead && bytes) {
         // Replace All goes on over the whole text, which the control holds as bytes.
-        const QByteArrayView text = bytes->textBytes();
-        hit = down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
+        hit = searchWhole(bytes->textBytes());
     } else if (textRead) {
         // Replace All goes on over the whole text: read it once.
-        const QString &text = textRead->emplace(m_editControl->text());
-        hit = down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
+        hit = searchWhole(QStringView(textRead->emplace(m_editControl->text())));
     } else {
         hit = down ? searchForward(matcher, from) : searchBackward(matcher, maxEnd);
     }

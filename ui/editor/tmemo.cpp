@@ -107,23 +107,22 @@ bool TMemo::setText(const QString &text)
 
 bool TMemo::setBytes(QByteArray lfBytes)
 {
-    if (lfBytes.size() > m_capacity || lfBytes.size() > TextBuffer::MaxLength)
-        return false;
-    try {
-        m_buffer.setBytes(std::move(lfBytes));
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    textReplaced();
-    return true;
+    const qsizetype length = lfBytes.size();
+    return replaceWholeText(length, [&] { m_buffer.setBytes(std::move(lfBytes)); });
 }
 
 bool TMemo::setLines(LineText lines)
 {
-    if (lines.bytes.size() > m_capacity || lines.bytes.size() > TextBuffer::MaxLength)
+    const qsizetype length = lines.bytes.size();
+    return replaceWholeText(length, [&] { m_buffer.setLines(std::move(lines)); });
+}
+
+bool TMemo::replaceWholeText(qsizetype length, const std::function<void()> &replace)
+{
+    if (length > m_capacity || length > TextBuffer::MaxLength)
         return false;
     try {
-        m_buffer.setLines(std::move(lines));
+        replace();
     } catch (const std::bad_alloc &) {
         return false;
     }

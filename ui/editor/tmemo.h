@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 // The multi-line edit control, on the document's own bytes: one character per byte of the
@@ -149,6 +150,9 @@ private:
     void fontChanged();
     void updateScrollBars();
     void widenContent(int width);
+    // Replaces the whole text of length bytes by calling replace, when the control can
+    // hold it; false, and the text as it was, otherwise.
+    bool replaceWholeText(qsizetype length, const std::function<void()> &replace);
     // Resets the caret, the scrolling and the layout after the whole text is replaced.
     void textReplaced();
     int visibleLines() const;
