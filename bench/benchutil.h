@@ -16,8 +16,6 @@
 #include <functional>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace Bench {
 
 // The median of runs timings of job, in milliseconds.
@@ -34,12 +32,18 @@ inline double medianMs(int runs, const std::function<void()> &job)
     return times[times.size() / 2];
 }
 
-// Peak resident memory of this process so far, in MiB.
+// Peak resident memory of this process so far, in MiB: VmHWM, which starts afresh at
+// exec. (getrusage's maxrss keeps the peak of the parent the child was forked from.)
 inline double peakRssMiB()
 {
-    struct rusage usage { };
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // What a child run of a benchmark reports: a time and its peak resident memory.
