@@ -5,9 +5,9 @@
 
 #include "benchutil.h"
 
-#include "codepage.h"
-#include "document.h"
-#include "documentfile.h"
+#include "core/document/document.h"
+#include "core/file/documentfile.h"
+#include "core/text/codepage.h"
 #include "tform1.h"
 #include "tmemo.h"
 

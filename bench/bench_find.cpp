@@ -3,9 +3,9 @@
 // a near hit in 90 MB per press, Find Next to the very end against one scan, and Replace
 // All at growing sizes against linear growth from the smallest.
 #include "benchutil.h"
-#include "codepage.h"
+#include "core/find/tfindreplace.h"
+#include "core/text/codepage.h"
 #include "tfinddialog.h"
-#include "tfindreplace.h"
 #include "tmemo.h"
 #include "tmemoeditcontrol.h"
 

@@ -1,7 +1,7 @@
 // Bootpad's start-up as app/main.cpp does it, ending as soon as the window has been shown.
 #include "benchutil.h"
 
-#include "codepage.h"
+#include "core/text/codepage.h"
 #include "syscolors.h"
 #include "tabout.h"
 #include "tform1.h"

@@ -1,5 +1,5 @@
-#include "codepage.h"
 #include "codepagerows.h"
+#include "core/text/codepage.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
+#include "core/document/document.h"
+#include "core/file/documentfile.h"
 #include "currentdir.h"
-#include "document.h"
-#include "documentfile.h"
 #include "testfiles.h"
 #include "testprefix.h"
 

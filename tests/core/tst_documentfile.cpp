@@ -1,7 +1,7 @@
 #include "codepagerows.h"
-#include "documentfile.h"
-#include "linebreaks.h"
-#include "linereader.h"
+#include "core/file/documentfile.h"
+#include "core/file/linereader.h"
+#include "core/text/linebreaks.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

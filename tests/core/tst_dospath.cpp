@@ -1,5 +1,5 @@
-#include "dospath.h"
-#include "startupfiles.h"
+#include "core/document/dospath.h"
+#include "core/document/startupfiles.h"
 
 #include "testprefix.h"
 

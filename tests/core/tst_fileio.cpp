@@ -1,5 +1,5 @@
-#include "fileio.h"
-#include "hostpath.h"
+#include "core/file/fileio.h"
+#include "core/file/hostpath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "codepage.h"
+#include "core/find/tfindreplace.h"
+#include "core/text/codepage.h"
 #include "stringeditcontrol.h"
-#include "tfindreplace.h"
 
 #include <QRandomGenerator>
 #include <QTest>

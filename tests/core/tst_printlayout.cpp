@@ -1,4 +1,4 @@
-#include "printlayout.h"
+#include "core/print/printlayout.h"
 
 #include <QStringList>
 #include <QTest>

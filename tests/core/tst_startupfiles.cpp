@@ -1,6 +1,6 @@
-#include "dospath.h"
-#include "registryeditor.h"
-#include "startupfiles.h"
+#include "core/document/dospath.h"
+#include "core/document/registryeditor.h"
+#include "core/document/startupfiles.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "textbuffer.h"
+#include "core/text/textbuffer.h"
 
 #include <QRandomGenerator>
 #include <QTest>

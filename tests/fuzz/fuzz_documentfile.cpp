@@ -1,9 +1,9 @@
 // The document file form: reading a file into lines and writing them back, checked
 // against the rules written out plainly here.
 
-#include "codepage.h"
-#include "documentfile.h"
-#include "linereader.h"
+#include "core/file/documentfile.h"
+#include "core/file/linereader.h"
+#include "core/text/codepage.h"
 
 #include <algorithm>
 #include <cstdint>

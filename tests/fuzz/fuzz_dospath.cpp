@@ -1,7 +1,7 @@
 // Resolving DOS paths: a drive-letter path always stays inside its drive's folder, and
 // its host path has no "." or ".." left to lead elsewhere.
 
-#include "dospath.h"
+#include "core/document/dospath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The print layout on a fake canvas: every character of the document is drawn once, in
 // order, and nothing is drawn past the right or the bottom edge of the page.
 
-#include "printcanvas.h"
-#include "printlayout.h"
+#include "core/print/printcanvas.h"
+#include "core/print/printlayout.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Replace All done at once (one pass over the text, one edit) must give the text and
 // selection of the plain chain of one search and one replacement per request.
 
-#include "codepage.h"
+#include "core/find/tfindreplace.h"
+#include "core/text/codepage.h"
 #include "stringeditcontrol.h"
-#include "tfindreplace.h"
 
 #include <algorithm>
 #include <cstdint>

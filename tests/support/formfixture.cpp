@@ -1,6 +1,6 @@
 #include "formfixture.h"
 
-#include "codepage.h"
+#include "core/text/codepage.h"
 #include "formcontrol.h"
 #include "tform1.h"
 #include "tmemo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "codepage.h"
-#include "findeditcontrol.h"
+#include "core/find/findeditcontrol.h"
+#include "core/text/codepage.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "bytefont.h"
-#include "codepage.h"
+#include "core/text/codepage.h"
 #include "memoclipboard.h"
 #include "nulpicture.h"
 #include "tmemo.h"

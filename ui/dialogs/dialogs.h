@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documentwindow.h"
+#include "core/document/documentwindow.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "finddialogcontrol.h"
-#include "tfindreplace.h"
+#include "core/find/finddialogcontrol.h"
+#include "core/find/tfindreplace.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codepage.h"
+#include "core/text/codepage.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "memolayout.h"
 
 #include "bytefont.h"
-#include "textbuffer.h"
+#include "core/text/textbuffer.h"
 
 #include <future>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "tmemo.h"
 
-#include "documentfile.h"
+#include "core/file/documentfile.h"
 #include "memoclipboard.h"
 #include "tmemoaccessible.h"
 

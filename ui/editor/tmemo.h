@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bytefont.h"
-#include "codepage.h"
-#include "fileio.h"
+#include "core/file/fileio.h"
+#include "core/text/codepage.h"
+#include "core/text/textbuffer.h"
 #include "memolayout.h"
-#include "textbuffer.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documenteditor.h"
+#include "core/document/documenteditor.h"
 
 class TMemo;
 

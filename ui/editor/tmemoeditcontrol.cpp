@@ -1,6 +1,6 @@
 #include "tmemoeditcontrol.h"
 
-#include "textbuffer.h"
+#include "core/text/textbuffer.h"
 #include "tmemo.h"
 
 TMemoEditControl::TMemoEditControl(TMemo *memo)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "findeditcontrol.h"
+#include "core/find/findeditcontrol.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "printercanvas.h"
 
-#include "codepage.h"
+#include "core/text/codepage.h"
 #include "nulpicture.h"
 
 #include <QColor>

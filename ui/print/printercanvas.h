@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printcanvas.h"
+#include "core/print/printcanvas.h"
 
 #include <QFontMetrics>
 

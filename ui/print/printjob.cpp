@@ -1,10 +1,10 @@
 #include "printjob.h"
 
+#include "core/print/printlayout.h"
+#include "core/print/printsnapshot.h"
 #include "cupsclient.h"
 #include "dialogs.h"
 #include "printercanvas.h"
-#include "printlayout.h"
-#include "printsnapshot.h"
 #include "tmemo.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,225 @@
+#include "core/document/document.h"
+
+#include "core/document/dospath.h"
+#include "core/document/startupfiles.h"
+#include "core/file/documentfile.h"
+#include "core/file/linereader.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+qint64 resolvedMaxFileBytes(qint64 maxFileBytes)
+{
+    return maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes;
+}
+
+} // namespace
+
+Document::Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes)
+    : m_editor(editor)
+    , m_window(window)
+    , m_maxFileBytes(resolvedMaxFileBytes(maxFileBytes))
+{
+}
+
+std::unique_ptr<ReadAhead> Document::readAheadFor(const QStringList &args, qint64 maxFileBytes)
+{
+    if (args.isEmpty())
+        return nullptr;
+    return std::make_unique<ReadAhead>(
+        DosPath::toHost(args.first()), resolvedMaxFileBytes(maxFileBytes));
+}
+
+void Document::startUp(const QStringList &args)
+{
+    if (args.isEmpty())
+        return;
+    const QString path = args.first();
+    const QString host = DosPath::toHost(path);
+    // A missing file is created, never one that exists replaced.
+    if (FileIO::canOpenForReading(host) || FileIO::createNew(host)) {
+        LoadDocument(path);
+        return;
+    }
+    m_window.showError(path + QString::fromUtf8("Не может быть открытым в данной программе"));
+    LoadDocument(StartupFiles::AutoexecBat);
+}
+
+void Document::LoadDocument(const QString &path)
+{
+    try {
+        LineText lines;
+        const FileIO::ReadStatus status = readLines(DosPath::toHost(path), lines);
+        if (status == FileIO::ReadStatus::CannotOpen) {
+            m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
+            return;
+        }
+        if (status == FileIO::ReadStatus::TooLarge) {
+            m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+            return;
+        }
+        // The same text leaves the editor alone, its modified flag and selection included.
+        if (!m_editor.hasBytes(lines.bytes)) {
+            if (!m_editor.setLines(std::move(lines))) {
+                m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+                return;
+            }
+            m_editor.setModified(false);
+        }
+    } catch (const std::bad_alloc &) {
+        // Memory ran out on the way into the editor; the document stays as it was.
+        m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+        return;
+    }
+    FileName = path;
+    m_hasFile = true;
+    reportLeftoverCopies(path);
+}
+
+FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
+{
+    // The early reading serves the first load only.
+    const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
+    if (early) {
+        if (std::optional<LineText> read = early->take(hostPath, m_maxFileBytes)) {
+            lines = std::move(*read);
+            return FileIO::ReadStatus::Ok;
+        }
+    }
+    return LineReader::read(hostPath, m_maxFileBytes, lines);
+}
+
+void Document::reportLeftoverCopies(const QString &path)
+{
+    const QStringList copies = FileIO::leftoverCopies(DosPath::toHost(path));
+    if (copies.isEmpty())
+        return;
+    m_window.showInformation(
+        QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого "
+                          "этого файла:\n")
+        + copies.join(QLatin1Char('\n')));
+}
+
+Document::Answer Document::AskSaveChanges()
+{
+    return m_window.askYesNoCancel(QString::fromUtf8("Сохранить изменения в %1?").arg(FileName));
+}
+
+bool Document::settleUnsavedChanges()
+{
+    if (!m_editor.modified())
+        return true;
+    switch (AskSaveChanges()) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        break;
+    }
+    return save();
+}
+
+void Document::open()
+{
+    const QStringList filters = {
+        QStringLiteral("In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)"),
+        QStringLiteral("Pas,Asm,H (*.pas *.asm)"),
+        QStringLiteral("All (*)"),
+    };
+    QString startDirectory;
+    QString initialName = m_lastOpenName;
+    if (!m_lastOpenName.isEmpty()) {
+        const QFileInfo host(DosPath::toHost(m_lastOpenName));
+        startDirectory = host.absolutePath();
+        initialName = host.fileName();
+    }
+    const std::optional<QString> chosen
+        = m_window.openFileName(initialName, startDirectory, filters);
+    if (!chosen)
+        return;
+    m_lastOpenName = *chosen;
+    // Unsaved changes get the save question before another file replaces them.
+    if (!settleUnsavedChanges())
+        return;
+    LoadDocument(*chosen);
+}
+
+bool Document::write()
+{
+    const std::unique_ptr<FileIO::Source> content = m_editor.fileSource();
+    QString reason;
+    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
+        QString text = QStringLiteral("Cannot create file %1").arg(FileName);
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        m_window.showError(text);
+        return false;
+    }
+    m_editor.setModified(false);
+    return true;
+}
+
+bool Document::save()
+{
+    // A file that is itself named "Untitled" is saved in place: what counts is whether
+    // the document has a file, not its name.
+    if (!m_hasFile)
+        return saveAs();
+    return write();
+}
+
+bool Document::saveAs()
+{
+    QString startDirectory;
+    QString initialName = FileName;
+    if (m_hasFile) {
+        const QFileInfo host(DosPath::toHost(FileName));
+        startDirectory = host.absolutePath();
+        initialName = host.fileName();
+    }
+    const std::optional<QString> chosen = m_window.saveFileName(initialName, startDirectory);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    m_hasFile = true;
+    m_window.setCaption(DosPath::fileNamePart(FileName));
+    return write();
+}
+
+bool Document::mayClose()
+{
+    return settleUnsavedChanges();
+}
+
+bool Document::allowsSessionEnd(const std::function<bool()> &mayInteract)
+{
+    if (!m_editor.modified())
+        return true;
+    // Unsaved changes that cannot be asked about refuse the end rather than lose them.
+    if (!mayInteract())
+        return false;
+    return mayClose();
+}
+
+void Document::loadShortcut(const QString &path)
+{
+    if (!settleUnsavedChanges())
+        return;
+    LoadDocument(path);
+}
+
+void Document::loadShortcutInWindowsDirectory(const QString &name)
+{
+    const QString directory = DosPath::windowsDirectory();
+    if (directory.isEmpty()) {
+        // Without it there is no file to load; a path formed from nothing would name
+        // another file altogether.
+        m_window.showError(QStringLiteral("Cannot open file %1").arg(name));
+        return;
+    }
+    loadShortcut(DosPath::inDirectory(directory, name));
+}

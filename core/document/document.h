@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/document/documenteditor.h"
+#include "core/document/documentwindow.h"
+#include "core/file/readahead.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// The one text file the window edits: its path, whether it has a file at all, and the
+// commands on it (start-up load, Open, Save, Save As, the save and close questions, the
+// start-up-file shortcuts). The text and the modified flag live in the editor.
+class Document {
+public:
+    using Answer = DocumentWindow::Answer;
+
+    static inline const QString Untitled = QStringLiteral("Untitled");
+
+    // maxFileBytes limits the files that are loaded (negative: what memory allows).
+    Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes = -1);
+
+    // The path exactly as it was given, or "Untitled".
+    QString fileName() const { return FileName; }
+    bool hasFile() const { return m_hasFile; }
+    bool modified() const { return m_editor.modified(); }
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+
+    // The start-up load of the command line's first argument (args: those after the
+    // program's name).
+    void startUp(const QStringList &args);
+    // Starts reading the file startUp will load, while the window is still being built;
+    // maxFileBytes as for the constructor. Null when there is nothing to read.
+    static std::unique_ptr<ReadAhead> readAheadFor(const QStringList &args, qint64 maxFileBytes);
+    // The early reading that the next load of the same file takes its lines from.
+    void setReadAhead(std::unique_ptr<ReadAhead> readAhead) { m_readAhead = std::move(readAhead); }
+    // Reads the file at path into the editor and makes it the document's file; a failure
+    // is reported and leaves the document as it was.
+    void LoadDocument(const QString &path);
+    // The save question about the current file; it saves nothing.
+    Answer AskSaveChanges();
+
+    // Open: the Open dialog, the save question while there are unsaved changes, the load.
+    void open();
+    // Save and Save As; false when nothing was written (failed, or Save As cancelled).
+    bool save();
+    bool saveAs();
+    // The close question; true when the window may close.
+    bool mayClose();
+    // The session is ending: true when it may. mayInteract is asked only when there are
+    // unsaved changes, and says whether the question may be shown at all.
+    bool allowsSessionEnd(const std::function<bool()> &mayInteract);
+    // A start-up-file shortcut: the save question, then path.
+    void loadShortcut(const QString &path);
+    // The same for a file of the Windows directory, asked for anew every time.
+    void loadShortcutInWindowsDirectory(const QString &name);
+
+private:
+    // Asks about unsaved changes and saves on Yes; true when the caller may go on.
+    bool settleUnsavedChanges();
+    // Tells where copies of the file's old content are that a killed save left behind.
+    void reportLeftoverCopies(const QString &path);
+    bool write();
+    // Reads the file into lines, or takes them from the early reading.
+    FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);
+
+    DocumentEditor &m_editor;
+    DocumentWindow &m_window;
+    qint64 m_maxFileBytes;
+    // The document's path exactly as it was given, or "Untitled".
+    QString FileName = Untitled;
+    bool m_hasFile = false;
+    QString m_lastOpenName;
+    std::unique_ptr<ReadAhead> m_readAhead;
+};

@@ -1,0 +1,67 @@
+#include "core/file/linereader.h"
+
+#include "core/text/largememory.h"
+#include "core/text/linebreaks.h"
+
+#include <algorithm>
+
+FileIO::ReadStatus LineReader::read(const QString &hostPath, qint64 maxBytes, LineText &lines)
+{
+    LineReader reader;
+    const FileIO::ReadStatus status = FileIO::readInto(hostPath, maxBytes, reader);
+    if (status == FileIO::ReadStatus::Ok)
+        lines = reader.take();
+    return status;
+}
+
+void LineReader::begin(qint64 size)
+{
+    // Room to spare after the text, so that an editor taking it over can insert into it
+    // without copying the whole text at its first key.
+    const auto length = qsizetype(size);
+    m_bytes.reserve(length + length / 16 + 64 * 1024 + LineBreaks::Slack);
+    m_bytes.resize(length + LineBreaks::Slack);
+    LargeMemory::prepare(m_bytes.data(), m_bytes.capacity());
+    m_length = 0;
+    m_expected = size;
+    m_breaks.clear();
+    m_breaksReserved = false;
+    m_afterCr = false;
+}
+
+void LineReader::append(QByteArrayView piece)
+{
+    const qsizetype needed = m_length + piece.size() + LineBreaks::Slack;
+    if (needed > m_bytes.size())
+        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
+    m_length += LineBreaks::fromFile(
+        piece.data(), piece.size(), m_bytes.data() + m_length, m_afterCr, &m_breaks, m_length);
+    if (!m_breaksReserved)
+        reserveBreaks(piece.size());
+}
+
+void LineReader::reserveBreaks(qsizetype pieceLength)
+{
+    // The first piece tells how dense the breaks are; the whole index is allocated once
+    // from that, with room to spare for the breaks that editing adds.
+    m_breaksReserved = true;
+    if (pieceLength <= 0 || m_expected <= pieceLength)
+        return;
+    const double perByte = double(m_breaks.size()) / double(pieceLength);
+    const auto expected = qsizetype(perByte * double(m_expected)) + 1024;
+    // The conversion of a piece asks for room for a break at each of its bytes.
+    const qsizetype room = expected + expected / 16 + pieceLength + 16;
+    m_breaks.reserve(size_t(room));
+    constexpr auto entry = qsizetype(sizeof(std::uint32_t));
+    LargeMemory::prepare(m_breaks.data(), room * entry, expected * entry);
+}
+
+LineText LineReader::take()
+{
+    m_bytes.truncate(m_length);
+    LineText text{std::move(m_bytes), std::move(m_breaks)};
+    m_bytes = QByteArray();
+    m_breaks = {};
+    m_length = 0;
+    return text;
+}

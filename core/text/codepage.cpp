@@ -1,0 +1,184 @@
+#include "core/text/codepage.h"
+
+#include "core/text/codepagetables.h"
+
+#include <QHash>
+
+namespace {
+
+struct PageEntry {
+    int id;
+    const char16_t *table;
+};
+
+constexpr PageEntry kPages[] = {
+    {874, codepagetables::cp874},
+    {1250, codepagetables::cp1250},
+    {1251, codepagetables::cp1251},
+    {1252, codepagetables::cp1252},
+    {1253, codepagetables::cp1253},
+    {1254, codepagetables::cp1254},
+    {1255, codepagetables::cp1255},
+    {1256, codepagetables::cp1256},
+    {1257, codepagetables::cp1257},
+    {1258, codepagetables::cp1258},
+};
+
+} // namespace
+
+CodePage::CodePage(int id, const char16_t *table)
+    : m_id(id)
+    , m_toUnicode(table)
+{
+    buildReverse();
+    for (int b = 0; b < 256; ++b) {
+        const QChar upper = QChar(m_toUnicode[b]).toUpper();
+        const int ub = fromUnicode(upper);
+        m_upperByte[b] = ub < 0 ? uchar(b) : uchar(ub);
+    }
+}
+
+void CodePage::buildReverse()
+{
+    char16_t highest = 0;
+    for (int b = 0; b < 256; ++b)
+        highest = std::max(highest, m_toUnicode[b]);
+    highest = std::max<char16_t>(highest, NulSymbol);
+    m_fromUnicode.fill(-1, int(highest) + 1);
+    for (int b = 1; b < 256; ++b)
+        m_fromUnicode[m_toUnicode[b]] = qint16(b);
+    m_fromUnicode[NulSymbol] = 0;
+}
+
+int CodePage::fromUnicode(QChar ch) const
+{
+    const char16_t u = ch.unicode();
+    return u < m_fromUnicode.size() ? m_fromUnicode[u] : -1;
+}
+
+QString CodePage::decode(const QByteArray &bytes) const
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        out[i] = charOf(in[i]);
+    return text;
+}
+
+QByteArray CodePage::encode(const QString &text) const
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    const QChar *in = text.constData();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const int b = fromUnicode(in[i]);
+        out[i] = b < 0 ? '?' : char(b);
+    }
+    return bytes;
+}
+
+bool CodePage::restrictToPage(QString &text) const
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (fromUnicode(text.at(i)) < 0) {
+            text[i] = QLatin1Char('?');
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+QChar CodePage::toUpper(QChar ch) const
+{
+    const int b = fromUnicode(ch);
+    if (b < 0)
+        return ch;
+    return b == 0 ? ch : QChar(m_toUnicode[m_upperByte[b]]);
+}
+
+QString CodePage::toUpper(const QString &text) const
+{
+    QString result(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = toUpper(text.at(i));
+    return result;
+}
+
+bool CodePage::equalsIgnoreCase(const QString &a, const QString &b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i) != b.at(i) && toUpper(a.at(i)) != toUpper(b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+int CodePage::ansiCodePageForLocale(const QString &localeName)
+{
+    static const QHash<QString, int> byLanguage = {
+        {"ru", 1251},
+        {"uk", 1251},
+        {"be", 1251},
+        {"bg", 1251},
+        {"sr", 1251},
+        {"mk", 1251},
+        {"cs", 1250},
+        {"pl", 1250},
+        {"hu", 1250},
+        {"sk", 1250},
+        {"sl", 1250},
+        {"hr", 1250},
+        {"ro", 1250},
+        {"el", 1253},
+        {"tr", 1254},
+        {"he", 1255},
+        {"ar", 1256},
+        {"fa", 1256},
+        {"et", 1257},
+        {"lt", 1257},
+        {"lv", 1257},
+        {"vi", 1258},
+        {"th", 874},
+    };
+    qsizetype end = 0;
+    while (end < localeName.size() && localeName.at(end).isLetter())
+        ++end;
+    return byLanguage.value(localeName.left(end).toLower(), 1252);
+}
+
+int CodePage::userAnsiCodePage()
+{
+    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QString value = qEnvironmentVariable(var);
+        if (!value.isEmpty())
+            return ansiCodePageForLocale(value);
+    }
+    return 1252;
+}
+
+QList<int> CodePage::supported()
+{
+    QList<int> ids;
+    for (const PageEntry &p : kPages)
+        ids << p.id;
+    return ids;
+}
+
+const CodePage &CodePage::get(int id)
+{
+    static const QList<CodePage> pages = [] {
+        QList<CodePage> list;
+        for (const PageEntry &p : kPages)
+            list.append(CodePage(p.id, p.table));
+        return list;
+    }();
+    for (const CodePage &page : pages) {
+        if (page.id() == id)
+            return page;
+    }
+    return get(1252);
+}

@@ -1,0 +1,48 @@
+#include "core/text/largememory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace LargeMemory {
+
+namespace {
+
+// The first page boundary at or after data.
+void *firstPage(void *data)
+{
+    const auto page = uintptr_t(::sysconf(_SC_PAGE_SIZE));
+    return reinterpret_cast<void *>((reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1));
+}
+
+// The length of the whole pages from first up to data + bytes.
+size_t pagesUpTo(void *first, void *data, qsizetype bytes)
+{
+    const auto page = uintptr_t(::sysconf(_SC_PAGE_SIZE));
+    const auto end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(bytes)) & ~(page - 1);
+    const auto start = reinterpret_cast<uintptr_t>(first);
+    return end > start ? end - start : 0;
+}
+
+} // namespace
+
+void prepare(void *data, qsizetype bytes, qsizetype filled)
+{
+    constexpr qsizetype Large = 1 << 20;
+    if (bytes < Large)
+        return;
+    void *start = firstPage(data);
+    // Both are advice: a system without them simply faults the pages in as they are used.
+#ifdef MADV_HUGEPAGE
+    if (const size_t length = pagesUpTo(start, data, bytes))
+        ::madvise(start, length, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    if (const size_t length = pagesUpTo(start, data, std::min(filled, bytes)))
+        ::madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+}
+
+} // namespace LargeMemory

@@ -1,0 +1,452 @@
+#include "core/text/textbuffer.h"
+
+#include "core/text/bytescan.h"
+#include "core/text/largememory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Room left free after a growth of the gap, so that typing does not grow it key by key.
+constexpr qsizetype MinGap = 64 * 1024;
+
+// memcpy of a view that may be empty with no data behind it.
+void put(char *to, QByteArrayView from)
+{
+    if (!from.isEmpty())
+        std::memcpy(to, from.data(), size_t(from.size()));
+}
+
+qsizetype countBreaks(QByteArrayView text)
+{
+    return ByteScan::count(text, '\n');
+}
+
+} // namespace
+
+// What the last record changed, in the coordinates of the text after it: each change's
+// range now holds insertedLength bytes where it held its slice of removed before.
+struct TextBuffer::UndoRecord {
+    // 32-bit, as offsets into the text are: Replace All makes one per hit.
+    struct Change {
+        std::uint32_t start;
+        std::uint32_t insertedLength;
+        std::uint32_t removedOffset;
+        std::uint32_t removedLength;
+    };
+    std::vector<Change> changes;
+    QByteArray removed;
+
+    QByteArrayView removedOf(const Change &c) const
+    {
+        return QByteArrayView(removed).sliced(c.removedOffset, c.removedLength);
+    }
+};
+
+QByteArray TextBuffer::Pieces::toByteArray() const
+{
+    QByteArray out(size(), Qt::Uninitialized);
+    put(out.data(), first);
+    put(out.data() + first.size(), second);
+    return out;
+}
+
+TextBuffer::TextBuffer() = default;
+
+TextBuffer::~TextBuffer() = default;
+
+qsizetype TextBuffer::breakAt(qsizetype index) const
+{
+    if (index < m_breakGapStart)
+        return m_breaks[size_t(index)];
+    return length() - m_breaks[size_t(index + breakGapSize())];
+}
+
+qsizetype TextBuffer::lineStart(qsizetype line) const
+{
+    return line <= 0 ? 0 : breakAt(line - 1) + 1;
+}
+
+qsizetype TextBuffer::lineLength(qsizetype line) const
+{
+    const qsizetype end = line < breakCount() ? breakAt(line) : length();
+    return end - lineStart(line);
+}
+
+qsizetype TextBuffer::longestLine() const
+{
+    // One pass over the break positions: a line's length is the gap between two breaks.
+    // The entries before the index's gap hold positions, those after it distances from
+    // the end, so each side is a plain loop of its own.
+    qsizetype longest = 0;
+    qsizetype longestLength = -1;
+    qsizetype line = 0;
+    qsizetype start = 0;
+    auto consider = [&](qsizetype end) {
+        if (end - start > longestLength) {
+            longestLength = end - start;
+            longest = line;
+        }
+        ++line;
+        start = end + 1;
+    };
+    const std::uint32_t *entries = m_breaks.data();
+    for (qsizetype i = 0; i < m_breakGapStart; ++i)
+        consider(entries[i]);
+    const qsizetype total = length();
+    for (qsizetype i = m_breakGapEnd, n = qsizetype(m_breaks.size()); i < n; ++i)
+        consider(total - entries[i]);
+    consider(total);
+    return longest;
+}
+
+qsizetype TextBuffer::lineOf(qsizetype offset) const
+{
+    // The number of breaks before offset, by a binary search over both sides of the gap.
+    qsizetype low = 0;
+    qsizetype high = breakCount();
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (breakAt(mid) < offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+TextBuffer::Pieces TextBuffer::range(qsizetype start, qsizetype length) const
+{
+    const qsizetype total = this->length();
+    start = std::clamp<qsizetype>(start, 0, total);
+    length = std::clamp<qsizetype>(length, 0, total - start);
+    const char *data = m_store.constData();
+    const qsizetype end = start + length;
+    if (end <= m_gapStart)
+        return {QByteArrayView(data + start, length), {}};
+    if (start >= m_gapStart)
+        return {QByteArrayView(data + start + gapSize(), length), {}};
+    return {QByteArrayView(data + start, m_gapStart - start),
+        QByteArrayView(data + m_gapEnd, end - m_gapStart)};
+}
+
+QByteArray TextBuffer::copy(qsizetype start, qsizetype length) const
+{
+    return range(start, length).toByteArray();
+}
+
+bool TextBuffer::equals(QByteArrayView bytes) const
+{
+    const Pieces p = all();
+    return p.size() == bytes.size() && bytes.first(p.first.size()) == p.first
+        && bytes.sliced(p.first.size()) == p.second;
+}
+
+void TextBuffer::setBytes(QByteArray bytes)
+{
+    BreakList breaks = scanBreaks({QByteArrayView(bytes), {}});
+    setLines({std::move(bytes), std::move(breaks)});
+}
+
+void TextBuffer::setLines(LineText text)
+{
+    text.bytes.detach();
+    Q_ASSERT(qsizetype(text.breaks.size()) == countBreaks(text.bytes));
+    m_store = std::move(text.bytes);
+    m_gapStart = m_gapEnd = m_store.size();
+    takeBreaks(std::move(text.breaks));
+    m_undo.reset();
+    m_runOpen = false;
+}
+
+BreakList TextBuffer::scanBreaks(const Pieces &text)
+{
+    // Made before anything changes, so running out of memory here leaves the buffer as
+    // it was; counted first, so that it is allocated once, with room to spare for the
+    // breaks that editing adds, so that the first edit need not copy it.
+    const qsizetype count = countBreaks(text.first) + countBreaks(text.second);
+    BreakList breaks;
+    breaks.reserve(size_t(count + std::max<qsizetype>(1024, count / 16)));
+    LargeMemory::prepare(breaks.data(), qsizetype(breaks.capacity() * sizeof(std::uint32_t)));
+    qsizetype base = 0;
+    for (QByteArrayView piece : {text.first, text.second}) {
+        ByteScan::forEach(piece, '\n',
+            [&breaks, base](qsizetype at) { breaks.push_back(std::uint32_t(base + at)); });
+        base += piece.size();
+    }
+    return breaks;
+}
+
+void TextBuffer::takeBreaks(BreakList breaks) noexcept
+{
+    m_breaks = std::move(breaks);
+    m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
+}
+
+void TextBuffer::reserveGap(qsizetype bytes)
+{
+    if (gapSize() >= bytes)
+        return;
+    const qsizetype oldSize = m_store.size();
+    const qsizetype tail = oldSize - m_gapEnd;
+    // Growing within the array's spare capacity moves nothing but the text after the gap.
+    const qsizetype needed = length() + bytes + MinGap;
+    const qsizetype newSize = m_store.capacity() >= needed
+        ? m_store.capacity()
+        : length() + bytes + std::max(MinGap, length() / 16);
+    m_store.resize(newSize);
+    char *data = m_store.data();
+    std::memmove(data + newSize - tail, data + oldSize - tail, size_t(tail));
+    m_gapEnd = newSize - tail;
+}
+
+void TextBuffer::reserveBreakGap(qsizetype entries)
+{
+    if (breakGapSize() >= entries)
+        return;
+    const qsizetype oldSize = qsizetype(m_breaks.size());
+    const qsizetype tail = oldSize - m_breakGapEnd;
+    const qsizetype newSize = breakCount() + entries + std::max<qsizetype>(1024, breakCount() / 16);
+    m_breaks.resize(size_t(newSize));
+    std::uint32_t *data = m_breaks.data();
+    std::memmove(data + newSize - tail, data + oldSize - tail, size_t(tail) * sizeof *data);
+    m_breakGapEnd = newSize - tail;
+}
+
+void TextBuffer::moveGap(qsizetype offset)
+{
+    char *data = m_store.data();
+    if (offset < m_gapStart) {
+        const qsizetype n = m_gapStart - offset;
+        std::memmove(data + m_gapEnd - n, data + offset, size_t(n));
+        m_gapStart -= n;
+        m_gapEnd -= n;
+    } else if (offset > m_gapStart) {
+        const qsizetype n = offset - m_gapStart;
+        std::memmove(data + m_gapStart, data + m_gapEnd, size_t(n));
+        m_gapStart += n;
+        m_gapEnd += n;
+    }
+}
+
+void TextBuffer::moveBreakGap(qsizetype offset)
+{
+    // Afterwards the breaks before offset lie before the gap, the others after it. The
+    // entries that cross the gap are found by a binary search and moved as one block,
+    // each then turned from a position into a distance from the end or back.
+    const auto total = std::uint32_t(length());
+    const auto at = std::uint32_t(offset);
+    std::uint32_t *entries = m_breaks.data();
+    auto flip = [total](std::uint32_t *from, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            from[i] = total - from[i];
+    };
+    // Positions before the gap rise; those at or after offset go behind it.
+    const qsizetype first = std::lower_bound(entries, entries + m_breakGapStart, at) - entries;
+    if (const qsizetype moving = m_breakGapStart - first; moving > 0) {
+        std::memmove(
+            entries + m_breakGapEnd - moving, entries + first, size_t(moving) * sizeof *entries);
+        flip(entries + m_breakGapEnd - moving, moving);
+        m_breakGapStart = first;
+        m_breakGapEnd -= moving;
+    }
+    // Distances after the gap fall; a position before offset is a distance over
+    // total - offset, and those come first.
+    std::uint32_t *after = entries + m_breakGapEnd;
+    std::uint32_t *end = entries + m_breaks.size();
+    const qsizetype moving = std::partition_point(after, end,
+                                 [limit = total - at](std::uint32_t d) { return d > limit; })
+        - after;
+    if (moving > 0) {
+        std::memmove(entries + m_breakGapStart, after, size_t(moving) * sizeof *entries);
+        flip(entries + m_breakGapStart, moving);
+        m_breakGapStart += moving;
+        m_breakGapEnd += moving;
+    }
+}
+
+TextBuffer::RecordPlan TextBuffer::planRecord(
+    qsizetype start, qsizetype removeLength, qsizetype insertLength, EditKind kind) const
+{
+    // Built before the edit, so that running out of memory leaves everything as it was.
+    RecordPlan plan;
+    const bool canJoin = m_runOpen && m_undo && kind == m_lastKind && kind != EditKind::Other
+        && m_undo->changes.size() == 1;
+    if (canJoin) {
+        const UndoRecord::Change &c = m_undo->changes.front();
+        plan.join
+            = (kind == EditKind::Typing && removeLength == 0 && start == c.start + c.insertedLength)
+            || (kind == EditKind::Backspace && insertLength == 0 && c.insertedLength == 0
+                && start + removeLength == c.start)
+            || (kind == EditKind::Delete && insertLength == 0 && c.insertedLength == 0
+                && start == c.start);
+    }
+    if (plan.join) {
+        if (kind == EditKind::Backspace)
+            plan.removed = copy(start, removeLength) + m_undo->removed;
+        else if (kind == EditKind::Delete)
+            plan.removed = m_undo->removed + copy(start, removeLength);
+        return plan;
+    }
+    plan.fresh = std::make_unique<UndoRecord>();
+    plan.fresh->removed = copy(start, removeLength);
+    plan.fresh->changes.push_back(
+        {std::uint32_t(start), std::uint32_t(insertLength), 0, std::uint32_t(removeLength)});
+    return plan;
+}
+
+void TextBuffer::commitRecord(RecordPlan &plan, qsizetype start, qsizetype removeLength,
+    qsizetype insertLength, EditKind kind) noexcept
+{
+    if (!plan.join) {
+        m_undo = std::move(plan.fresh);
+    } else {
+        UndoRecord::Change &c = m_undo->changes.front();
+        if (kind == EditKind::Typing) {
+            c.insertedLength += insertLength;
+        } else {
+            m_undo->removed.swap(plan.removed);
+            c.removedLength += removeLength;
+            if (kind == EditKind::Backspace)
+                c.start = start;
+        }
+    }
+    m_lastKind = kind;
+    m_runOpen = kind != EditKind::Other;
+}
+
+void TextBuffer::replace(
+    qsizetype start, qsizetype removeLength, QByteArrayView text, EditKind kind)
+{
+    start = std::clamp<qsizetype>(start, 0, length());
+    removeLength = std::clamp<qsizetype>(removeLength, 0, length() - start);
+    if (length() - removeLength + text.size() > MaxLength)
+        throw std::bad_alloc();
+    const qsizetype newBreaks = countBreaks(text);
+
+    // Everything that can fail comes first.
+    RecordPlan plan = planRecord(start, removeLength, text.size(), kind);
+    reserveGap(text.size());
+    reserveBreakGap(newBreaks);
+
+    moveGap(start);
+    moveBreakGap(start);
+    // The breaks removed are the first ones after the gap.
+    const qsizetype removedEnd = start + removeLength;
+    const qsizetype total = length();
+    while (m_breakGapEnd < qsizetype(m_breaks.size())
+        && total - m_breaks[size_t(m_breakGapEnd)] < removedEnd)
+        ++m_breakGapEnd;
+    m_gapEnd += removeLength;
+
+    put(m_store.data() + m_gapStart, text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            m_breaks[size_t(m_breakGapStart++)] = std::uint32_t(start + i);
+    }
+    m_gapStart += text.size();
+    commitRecord(plan, start, removeLength, text.size(), kind);
+}
+
+void TextBuffer::replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts)
+{
+    applyRanges({ranges.constData(), size_t(ranges.size())},
+        [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
+}
+
+void TextBuffer::replaceRanges(const QList<Range> &ranges, QByteArrayView text)
+{
+    applyRanges({ranges.constData(), size_t(ranges.size())}, [text](qsizetype) { return text; });
+}
+
+void TextBuffer::replaceRanges(std::span<const Range> ranges, const TextOf &textOf)
+{
+    applyRanges(ranges, textOf);
+}
+
+QByteArrayView TextBuffer::contiguous()
+{
+    moveGap(length());
+    return QByteArrayView(m_store.constData(), length());
+}
+
+void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
+{
+    // One pass that builds the new text beside the old one, and the record that undoes it.
+    qsizetype newLength = length();
+    qsizetype removedTotal = 0;
+    const auto count = qsizetype(ranges.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        newLength += textOf(i).size() - ranges[size_t(i)].length;
+        removedTotal += ranges[size_t(i)].length;
+    }
+    if (newLength > MaxLength)
+        throw std::bad_alloc();
+
+    auto record = std::make_unique<UndoRecord>();
+    LargeMemory::reserve(record->changes, ranges.size());
+    record->removed.resize(removedTotal);
+    LargeMemory::prepare(record->removed.data(), removedTotal);
+    QByteArray next(newLength + MinGap, Qt::Uninitialized);
+    LargeMemory::prepare(next.data(), next.size());
+    // Reading the old text as one stretch makes each piece of the loop a plain copy.
+    moveGap(length());
+    const char *in = m_store.constData();
+    char *out = next.data();
+    char *removedOut = record->removed.data();
+    qsizetype from = 0;
+    qsizetype written = 0;
+    qsizetype removedWritten = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Range &r = ranges[size_t(i)];
+        const QByteArrayView text = textOf(i);
+        put(out + written, QByteArrayView(in + from, r.start - from));
+        written += r.start - from;
+        put(removedOut + removedWritten, QByteArrayView(in + r.start, r.length));
+        record->changes.push_back({std::uint32_t(written), std::uint32_t(text.size()),
+            std::uint32_t(removedWritten), std::uint32_t(r.length)});
+        removedWritten += r.length;
+        put(out + written, text);
+        written += text.size();
+        from = r.start + r.length;
+    }
+    put(out + written, QByteArrayView(in + from, length() - from));
+
+    BreakList breaks = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
+    m_store = std::move(next);
+    m_gapStart = newLength;
+    m_gapEnd = m_store.size();
+    takeBreaks(std::move(breaks));
+    m_undo = std::move(record);
+    m_lastKind = EditKind::Other;
+    m_runOpen = false;
+}
+
+TextBuffer::Range TextBuffer::undo()
+{
+    if (!m_undo)
+        return {};
+    std::unique_ptr<UndoRecord> last = std::move(m_undo);
+    try {
+        if (last->changes.size() == 1) {
+            const UndoRecord::Change &c = last->changes.front();
+            replace(c.start, c.insertedLength, last->removedOf(c), EditKind::Other);
+        } else {
+            std::vector<Range> ranges;
+            ranges.reserve(last->changes.size());
+            for (const UndoRecord::Change &c : last->changes)
+                ranges.push_back({c.start, c.insertedLength});
+            applyRanges(
+                ranges, [&last](qsizetype i) { return last->removedOf(last->changes[size_t(i)]); });
+        }
+    } catch (...) {
+        m_undo = std::move(last);
+        throw;
+    }
+    if (m_undo->changes.empty())
+        return {};
+    const UndoRecord::Change &first = m_undo->changes.front();
+    const UndoRecord::Change &lastChange = m_undo->changes.back();
+    return {first.start, lastChange.start + lastChange.insertedLength - first.start};
+}
