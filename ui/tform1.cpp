@@ -112,11 +112,11 @@ void addToolControls(TForm1 *form, TMPanel *row, std::span<const ToolControl> co
 
 } // namespace
 
-TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, qint64 maxFileBytes,
-    QWidget *parent)
+TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const LocalePages &pages,
+    qint64 maxFileBytes, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(dialogs)
-    , m_page(page)
+    , m_pages(pages)
     , m_args(args)
 {
     // The start-up file is read while the window is built.
@@ -185,7 +185,7 @@ void TForm1::buildToolArea()
 
 void TForm1::buildEditor()
 {
-    Memo1 = new TMemo(m_page, m_client);
+    Memo1 = new TMemo(m_pages.forFile(Document::Untitled), m_client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
@@ -201,6 +201,7 @@ void TForm1::buildDocument(qint64 maxFileBytes)
     m_documentEditor = std::make_unique<TMemoDocumentEditor>(Memo1);
     m_documentWindow = std::make_unique<DialogsDocumentWindow>(m_dialogs, this);
     m_document = std::make_unique<Document>(*m_documentEditor, *m_documentWindow, maxFileBytes);
+    m_document->setLocalePages(m_pages);
     m_document->setReadAhead(std::move(m_readAhead));
 }
 

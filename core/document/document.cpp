@@ -76,6 +76,7 @@ void Document::LoadDocument(const QString &path)
     }
     FileName = path;
     m_hasFile = true;
+    applyCodePage();
     reportLeftoverCopies(path);
 }
 
@@ -163,6 +164,11 @@ bool Document::write()
     return true;
 }
 
+void Document::applyCodePage()
+{
+    m_editor.setCodePage(m_pages.forFile(FileName));
+}
+
 bool Document::save()
 {
     // A file that is itself named "Untitled" is saved in place: what counts is whether
@@ -186,6 +192,7 @@ bool Document::saveAs()
         return false;
     FileName = *chosen;
     m_hasFile = true;
+    applyCodePage();
     m_window.setCaption(DosPath::fileNamePart(FileName));
     return write();
 }

@@ -3,6 +3,7 @@
 #include "core/document/documenteditor.h"
 #include "core/document/documentwindow.h"
 #include "core/file/readahead.h"
+#include "core/text/localepages.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     bool hasFile() const { return m_hasFile; }
     bool modified() const { return m_editor.modified(); }
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+    // The pages of the user's locale, which the file's name chooses between.
+    void setLocalePages(const LocalePages &pages) { m_pages = pages; }
 
     // The start-up load of the command line's first argument (args: those after the
     // program's name).
@@ -63,6 +66,8 @@ private:
     // Tells where copies of the file's old content are that a killed save left behind.
     void reportLeftoverCopies(const QString &path);
     bool write();
+    // Gives the editor the page of the file's name; the bytes stay as they are.
+    void applyCodePage();
     // Reads the file into lines, or takes them from the early reading.
     FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);
 
@@ -73,5 +78,6 @@ private:
     QString FileName = Untitled;
     bool m_hasFile = false;
     QString m_lastOpenName;
+    LocalePages m_pages;
     std::unique_ptr<ReadAhead> m_readAhead;
 };

@@ -3,6 +3,8 @@
 #include "core/file/fileio.h"
 #include "core/text/linetext.h"
 
+class CodePage;
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -22,4 +24,6 @@ public:
     virtual std::unique_ptr<FileIO::Source> fileSource() const = 0;
     virtual bool modified() const = 0;
     virtual void setModified(bool modified) = 0;
+    // The page the bytes are shown, typed, copied, found and printed in; the bytes stay.
+    virtual void setCodePage(const CodePage &page) = 0;
 };

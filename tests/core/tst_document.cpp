@@ -1,5 +1,7 @@
 #include "core/document/document.h"
 #include "core/file/documentfile.h"
+#include "core/text/codepage.h"
+#include "core/text/localepages.h"
 #include "currentdir.h"
 #include "testfiles.h"
 #include "testprefix.h"
@@ -35,6 +37,7 @@ public:
     }
     bool modified() const override { return m_modified; }
     void setModified(bool modified) override { m_modified = modified; }
+    void setCodePage(const CodePage &page) override { pageId = page.id(); }
 
     // A user's edit.
     void type(const QByteArray &text)
@@ -48,6 +51,8 @@ public:
     BreakList breaks;
     qsizetype capacity = 1 << 20;
     int replaced = 0;
+    // The page the document last gave; 0 before it gave one.
+    int pageId = 0;
 
 private:
     bool m_modified = false;
@@ -112,6 +117,7 @@ private Q_SLOTS:
     void save_data();
     void save();
     void saveAsNamesTheDocument();
+    void fileNameChoosesTheCodePage();
     void openDialogRemembersTheLastName();
     void windowsDirectoryShortcut();
     void sessionEnd_data();
@@ -430,6 +436,33 @@ void TestDocument::saveAsNamesTheDocument()
     QVERIFY(doc.modified());
     QCOMPARE(TestFiles::read(file("ro/plan.txt")), QByteArray("old"));
     QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
+}
+
+// DOS's files are read in the locale's DOS page, the others in its Windows page: after a
+// load (even one of the same bytes), after Save As, and not after a load that failed.
+void TestDocument::fileNameChoosesTheCodePage()
+{
+    QVERIFY(m_prefix->put("CONFIG.SYS", "files=30\r\n"));
+    QVERIFY(TestFiles::write(file("system.ini"), "[boot]\r\n"));
+    QVERIFY(TestFiles::write(file("copy.bat"), "[boot]\r\n"));
+    m_document = std::make_unique<Document>(*m_editor, *m_window);
+    m_document->setLocalePages(LocalePages::forLocale("ru_RU.UTF-8"));
+    m_document->startUp({"C:\\CONFIG.SYS"});
+    QCOMPARE(m_editor->pageId, 866);
+    m_document->LoadDocument(file("system.ini"));
+    QCOMPARE(m_editor->pageId, 1251);
+    const int replaced = m_editor->replaced;
+    m_document->LoadDocument(file("copy.bat"));
+    QCOMPARE(m_editor->replaced, replaced);
+    QCOMPARE(m_editor->pageId, 866);
+    m_document->LoadDocument(file("missing.ini"));
+    QCOMPARE(m_window->errors.size(), 1);
+    QCOMPARE(m_editor->pageId, 866);
+
+    m_window->save.append(file("boot.txt"));
+    QVERIFY(m_document->saveAs());
+    QCOMPARE(m_editor->pageId, 1251);
+    QCOMPARE(TestFiles::read(file("boot.txt")), QByteArray("[boot]\r\n"));
 }
 
 void TestDocument::openDialogRemembersTheLastName()

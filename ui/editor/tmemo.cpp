@@ -406,6 +406,19 @@ void TMemo::changeEvent(QEvent *e)
     QAbstractScrollArea::changeEvent(e);
 }
 
+void TMemo::setCodePage(const CodePage &page)
+{
+    if (&page == m_page)
+        return;
+    m_page = &page;
+    // The widths of the bytes are those of the new page's characters.
+    fontChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
 void TMemo::fontChanged()
 {
     m_font = std::make_unique<ByteFont>(font(), *m_page);

@@ -30,6 +30,8 @@ public:
     ~TMemo() override;
 
     const CodePage &codePage() const { return *m_page; }
+    // Shows, takes and gives out the same bytes in another page.
+    void setCodePage(const CodePage &page);
     const TextBuffer &buffer() const { return m_buffer; }
 
     QString text() const;

@@ -31,3 +31,8 @@ void TMemoDocumentEditor::setModified(bool modified)
 {
     m_memo->setModified(modified);
 }
+
+void TMemoDocumentEditor::setCodePage(const CodePage &page)
+{
+    m_memo->setCodePage(page);
+}

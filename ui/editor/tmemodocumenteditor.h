@@ -14,6 +14,7 @@ public:
     std::unique_ptr<FileIO::Source> fileSource() const override;
     bool modified() const override;
     void setModified(bool modified) override;
+    void setCodePage(const CodePage &page) override;
 
 private:
     TMemo *m_memo;
