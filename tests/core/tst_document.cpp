@@ -2,6 +2,7 @@
 #include "core/file/documentfile.h"
 #include "core/text/codepage.h"
 #include "core/text/localepages.h"
+#include "core/text/textdocument.h"
 #include "currentdir.h"
 #include "testfiles.h"
 #include "testprefix.h"
@@ -15,48 +16,14 @@ using Answer = DocumentWindow::Answer;
 
 namespace {
 
-// The editor as the document sees it: its bytes ('\n' between lines) and the flag.
-class FakeEditor : public DocumentEditor {
-public:
-    bool hasBytes(QByteArrayView lfBytes) const override
-    {
-        return lfBytes == QByteArrayView(bytes);
-    }
-    bool setLines(LineText lines) override
-    {
-        if (lines.bytes.size() > capacity)
-            return false;
-        bytes = std::move(lines.bytes);
-        breaks = std::move(lines.breaks);
-        ++replaced;
-        return true;
-    }
-    std::unique_ptr<FileIO::Source> fileSource() const override
-    {
-        return std::make_unique<DocumentFile::CrLfSource>(bytes);
-    }
-    bool modified() const override { return m_modified; }
-    void setModified(bool modified) override { m_modified = modified; }
-    void setCodePage(const CodePage &page) override { pageId = page.id(); }
-
-    // A user's edit.
-    void type(const QByteArray &text)
-    {
-        bytes.prepend(text);
-        m_modified = true;
-    }
-
-    QByteArray bytes = "\n";
-    // The '\n' offsets handed over with the last text.
+// The '\n' offsets as the document's line index has them.
+BreakList breaksOf(const TextDocument &text)
+{
     BreakList breaks;
-    qsizetype capacity = 1 << 20;
-    int replaced = 0;
-    // The page the document last gave; 0 before it gave one.
-    int pageId = 0;
-
-private:
-    bool m_modified = false;
-};
+    for (qsizetype line = 1; line < text.lineCount(); ++line)
+        breaks.push_back(std::uint32_t(text.lineStart(line) - 1));
+    return breaks;
+}
 
 // The window's dialogs answered from queues; a question with nothing queued is cancelled.
 class FakeWindow : public DocumentWindow {
@@ -129,7 +96,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<FakeEditor> m_editor;
+    std::unique_ptr<TextDocument> m_text;
+    // A user's edit.
+    void type(const QByteArray &bytes) { m_text->replace(0, 0, bytes); }
     std::unique_ptr<FakeWindow> m_window;
     std::unique_ptr<Document> m_document;
 };
@@ -138,7 +107,9 @@ void TestDocument::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prefix = std::make_unique<TestPrefix>();
-    m_editor = std::make_unique<FakeEditor>();
+    m_text = std::make_unique<TextDocument>(CodePage::get(1252));
+    m_text->setBytes("\n");
+    m_text->setCapacity(1 << 20);
     m_window = std::make_unique<FakeWindow>();
 }
 
@@ -146,14 +117,14 @@ void TestDocument::cleanup()
 {
     m_document.reset();
     m_window.reset();
-    m_editor.reset();
+    m_text.reset();
     m_prefix.reset();
     m_dir.reset();
 }
 
 Document &TestDocument::make(const QStringList &args, bool readAhead)
 {
-    m_document = std::make_unique<Document>(*m_editor, *m_window);
+    m_document = std::make_unique<Document>(*m_text, *m_window);
     if (readAhead)
         m_document->setReadAhead(Document::readAheadFor(args, -1));
     m_document->startUp(args);
@@ -202,7 +173,7 @@ void TestDocument::startUp()
     Document &doc
         = make(arg.isEmpty() ? QStringList() : QStringList{local(arg), "ignored"}, readAhead);
     QCOMPARE(doc.fileName(), local(fileName));
-    QCOMPARE(m_editor->bytes, text);
+    QCOMPARE(m_text->bytes(), text);
     QVERIFY(!doc.modified());
     QCOMPARE(m_window->errors.size(), errors);
     if (errors) {
@@ -237,11 +208,11 @@ void TestDocument::readAheadServesTheFirstLoadOnly()
 {
     QVERIFY(TestFiles::write(file("a.ini"), "one\r\n"));
     Document &doc = make({file("a.ini")}, true);
-    QCOMPARE(m_editor->bytes, QByteArray("one\n"));
+    QCOMPARE(m_text->bytes(), QByteArray("one\n"));
     QVERIFY(TestFiles::write(file("a.ini"), "two\r\n"));
     doc.LoadDocument(file("a.ini"));
-    QCOMPARE(m_editor->bytes, QByteArray("two\n"));
-    QVERIFY(m_editor->breaks == BreakList{3});
+    QCOMPARE(m_text->bytes(), QByteArray("two\n"));
+    QVERIFY(breaksOf(*m_text) == BreakList{3});
 }
 
 void TestDocument::load_data()
@@ -283,11 +254,11 @@ void TestDocument::load()
         QVERIFY(TestFiles::write(file("new.txt"), onDisk));
     Document &doc = make({file("old.txt")});
     doc.setMaxFileBytes(100);
-    m_editor->capacity = 50;
+    m_text->setCapacity(50);
     if (modifiedBefore)
-        m_editor->type("x");
+        type("x");
     doc.LoadDocument(file("new.txt"));
-    QCOMPARE(m_editor->bytes, text);
+    QCOMPARE(m_text->bytes(), text);
     QCOMPARE(doc.modified(), modifiedAfter);
     if (error.isEmpty()) {
         QVERIFY(m_window->errors.isEmpty());
@@ -298,7 +269,7 @@ void TestDocument::load()
                 if (text[i] == '\n')
                     breaks.push_back(std::uint32_t(i));
             }
-            QVERIFY(m_editor->breaks == breaks);
+            QVERIFY(breaksOf(*m_text) == breaks);
         }
     } else {
         QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
@@ -343,7 +314,7 @@ void TestDocument::unsavedChanges()
     QVERIFY(TestFiles::write(file("2.txt"), "second"));
     Document &doc = make({file("1.txt")});
     if (modified)
-        m_editor->type("x");
+        type("x");
     if (writeFails)
         QVERIFY(TestFiles::makeReadOnly(file("1.txt")));
     if (answer >= 0)
@@ -360,7 +331,7 @@ void TestDocument::unsavedChanges()
             doc.loadShortcut(file("2.txt"));
         }
         wentOn = doc.fileName() == file("2.txt");
-        QCOMPARE(m_editor->bytes, QByteArray(wentOn ? "second" : "xfirst"));
+        QCOMPARE(m_text->bytes(), QByteArray(wentOn ? "second" : "xfirst"));
     }
     QCOMPARE(wentOn, goesOn);
     QCOMPARE(m_window->questions,
@@ -401,7 +372,7 @@ void TestDocument::save()
     QVERIFY(TestFiles::write(file("a.txt"), "a"));
     QVERIFY(TestFiles::write(file("Untitled"), "u"));
     Document &doc = make(startWith.isEmpty() ? QStringList() : QStringList{startWith});
-    m_editor->type("x");
+    type("x");
     if (!chosen.isEmpty())
         m_window->save.append(file(chosen));
     QCOMPARE(doc.save(), !written.isEmpty());
@@ -427,7 +398,7 @@ void TestDocument::saveAsNamesTheDocument()
     QVERIFY(QDir().mkpath(file("ro")));
     QVERIFY(TestFiles::write(file("ro/plan.txt"), "old"));
     QVERIFY(TestFiles::makeReadOnly(file("ro/plan.txt")));
-    m_editor->type("b");
+    type("b");
     m_window->save.append(file("ro/plan.txt"));
     QVERIFY(!doc.saveAs());
     QCOMPARE(m_window->caption, QString("plan.txt"));
@@ -445,23 +416,22 @@ void TestDocument::fileNameChoosesTheCodePage()
     QVERIFY(m_prefix->put("CONFIG.SYS", "files=30\r\n"));
     QVERIFY(TestFiles::write(file("system.ini"), "[boot]\r\n"));
     QVERIFY(TestFiles::write(file("copy.bat"), "[boot]\r\n"));
-    m_document = std::make_unique<Document>(*m_editor, *m_window);
+    m_document = std::make_unique<Document>(*m_text, *m_window);
     m_document->setLocalePages(LocalePages::forLocale("ru_RU.UTF-8"));
     m_document->startUp({"C:\\CONFIG.SYS"});
-    QCOMPARE(m_editor->pageId, 866);
+    QCOMPARE(m_text->codePage().id(), 866);
     m_document->LoadDocument(file("system.ini"));
-    QCOMPARE(m_editor->pageId, 1251);
-    const int replaced = m_editor->replaced;
+    QCOMPARE(m_text->codePage().id(), 1251);
     m_document->LoadDocument(file("copy.bat"));
-    QCOMPARE(m_editor->replaced, replaced);
-    QCOMPARE(m_editor->pageId, 866);
+    QCOMPARE(m_document->fileName(), file("copy.bat"));
+    QCOMPARE(m_text->codePage().id(), 866);
     m_document->LoadDocument(file("missing.ini"));
     QCOMPARE(m_window->errors.size(), 1);
-    QCOMPARE(m_editor->pageId, 866);
+    QCOMPARE(m_text->codePage().id(), 866);
 
     m_window->save.append(file("boot.txt"));
     QVERIFY(m_document->saveAs());
-    QCOMPARE(m_editor->pageId, 1251);
+    QCOMPARE(m_text->codePage().id(), 1251);
     QCOMPARE(TestFiles::read(file("boot.txt")), QByteArray("[boot]\r\n"));
 }
 
@@ -489,7 +459,7 @@ void TestDocument::windowsDirectoryShortcut()
     Document &doc = make();
     doc.loadShortcutInWindowsDirectory("win.ini");
     QCOMPARE(doc.fileName(), QString("C:\\windows\\win.ini"));
-    QCOMPARE(m_editor->bytes, QByteArray("[windows]\n"));
+    QCOMPARE(m_text->bytes(), QByteArray("[windows]\n"));
     QVERIFY(m_window->errors.isEmpty());
 }
 
@@ -516,7 +486,7 @@ void TestDocument::sessionEnd()
     QFETCH(bool, ends);
     Document &doc = make();
     if (modified)
-        m_editor->type("x");
+        type("x");
     if (answer >= 0)
         m_window->answers.append(Answer(answer));
     bool asked = false;
