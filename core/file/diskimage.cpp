@@ -101,8 +101,8 @@ Volume refused(const QString &format, const QString &reason)
 // The FAT volume whose boot sector s is, at offset.
 Volume usable(const QByteArray &s, qint64 offset, const QString &format)
 {
-    return Volume{true, offset, format, QString(), qint64(le16(s, 11)) * quint8(s[13]),
-        le16(s, 22) == 0};
+    return Volume{
+        true, offset, format, QString(), qint64(le16(s, 11)) * quint8(s[13]), le16(s, 22) == 0};
 }
 
 QString convertHint(const QString &format)
@@ -159,7 +159,7 @@ Volume fromPartitionTable(QFile &file, const QByteArray &mbr, const QString &for
     }
     if (chosen < 0) {
         const QString what = firstType == 0 ? QString::fromUtf8("пустая таблица разделов")
-                                             : partitionTypeName(firstType);
+                                            : partitionTypeName(firstType);
         return refused(format,
             QString::fromUtf8("На диске нет раздела FAT (первый раздел: %1); "
                               "диском C: может быть только раздел FAT.")
@@ -194,8 +194,8 @@ Volume probe(const QString &hostPath)
     if (isFatBootSector(head))
         return usable(head, 0, fixedVhd ? QStringLiteral("fixed VHD") : QStringLiteral("FAT"));
     if (hasMbrSignature(head))
-        return fromPartitionTable(file, head,
-            fixedVhd ? QStringLiteral("fixed VHD") : QStringLiteral("MBR disk"));
+        return fromPartitionTable(
+            file, head, fixedVhd ? QStringLiteral("fixed VHD") : QStringLiteral("MBR disk"));
     return refused(QString(),
         QString::fromUtf8("Файл не похож на образ диска: в нём нет ни загрузочного "
                           "сектора FAT, ни таблицы разделов."));

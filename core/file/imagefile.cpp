@@ -134,7 +134,8 @@ QString ImageFile::entryPath(const QString &name) const
 
 QString ImageFile::dosPath(const QString &name) const
 {
-    return QLatin1String("C:") + QString(entryPath(name)).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QLatin1String("C:")
+        + QString(entryPath(name)).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString ImageFile::newEntryName() const
@@ -282,8 +283,10 @@ bool ImageFile::putTemporary(
         return false;
     };
     do {
-        temporary = QStringLiteral("BP%1.TMP").arg(
-            QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')).toUpper();
+        temporary
+            = QStringLiteral("BP%1.TMP")
+                  .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'))
+                  .toUpper();
     } while (taken(temporary));
     const bool copied = m_mtools.copyIn(staged, entryPath(temporary), reason);
     QFile::remove(staged);
@@ -298,8 +301,9 @@ bool ImageFile::putTemporary(
         m_mtools.remove(entryPath(temporary), nullptr);
         syncImage();
         if (back != bytes)
-            fail(reason, QStringLiteral("The new content did not read back the same from the "
-                                        "disk image; the old file is unchanged."));
+            fail(reason,
+                QStringLiteral("The new content did not read back the same from the "
+                               "disk image; the old file is unchanged."));
         return false;
     }
     step("image-temporary-checked");
@@ -373,9 +377,9 @@ QStringList ImageFile::leftovers()
     }
     const QString folder = cacheFolder();
     if (!folder.isEmpty()) {
-        const QStringList copies = QDir(folder).entryList(
-            {copyStem() + QLatin1String("*") + kCopySuffix}, QDir::Files | QDir::Hidden,
-            QDir::Name);
+        const QStringList copies
+            = QDir(folder).entryList({copyStem() + QLatin1String("*") + kCopySuffix},
+                QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &name : copies) {
             const QFileInfo info(folder + QLatin1Char('/') + name);
             // Only copies of ours: made by this user, readable by no one else.

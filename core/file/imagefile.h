@@ -39,8 +39,8 @@ private:
     bool lookUp(Lookup &lookup, QString *reason);
     bool checkBeforeWriting(const Lookup &lookup, qint64 size, QString *reason);
     bool keepOldContent(const Lookup &lookup, QString &copy, QString *reason);
-    bool putTemporary(const QByteArray &bytes, const Lookup &lookup, QString &temporary,
-        QString *reason);
+    bool putTemporary(
+        const QByteArray &bytes, const Lookup &lookup, QString &temporary, QString *reason);
     bool replaceOld(const Lookup &lookup, const QString &temporary, QString *reason);
     QString directory() const;
     QString entryPath(const QString &name) const;

@@ -59,8 +59,8 @@ QString openWriter(const struct stat &image)
         if (pid.isEmpty() || !pid.at(0).isDigit() || pid == self)
             continue;
         const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
-        const QStringList fds = QDir(fdDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-            | QDir::System | QDir::Hidden);
+        const QStringList fds = QDir(fdDir).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
         for (const QString &fd : fds) {
             struct stat st { };
             const QByteArray name = QFile::encodeName(fdDir + QLatin1Char('/') + fd);

@@ -78,7 +78,8 @@ MtoolsVolume::MtoolsVolume(const QString &imagePath, qint64 offset)
 
 QString MtoolsVolume::target(const QString &path) const
 {
-    return QLatin1String("::") + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    return QLatin1String("::")
+        + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
 }
 
 bool MtoolsVolume::run(
@@ -157,8 +158,7 @@ bool MtoolsVolume::copyIn(const QString &hostFile, const QString &path, QString 
 {
     // -D s skips a name that is taken instead of asking; the caller checks by reading it.
     return run(QStringLiteral("mcopy"),
-        {QStringLiteral("-D"), QStringLiteral("s"), hostFile, target(path)},
-        nullptr, reason);
+        {QStringLiteral("-D"), QStringLiteral("s"), hostFile, target(path)}, nullptr, reason);
 }
 
 bool MtoolsVolume::remove(const QString &path, QString *reason)
@@ -166,8 +166,7 @@ bool MtoolsVolume::remove(const QString &path, QString *reason)
     return run(QStringLiteral("mdel"), {target(path)}, nullptr, reason);
 }
 
-bool MtoolsVolume::rename(
-    const QString &path, const QString &newName, Clash clash, QString *reason)
+bool MtoolsVolume::rename(const QString &path, const QString &newName, Clash clash, QString *reason)
 {
     const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
     // "o" overwrites the primary name: the old entry goes and the renamed one takes its

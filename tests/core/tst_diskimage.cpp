@@ -130,8 +130,8 @@ private:
     Layout m_layout;
 };
 
-QByteArray loaded(const QString &path, QString *reason = nullptr,
-    FileIO::ReadStatus *status = nullptr)
+QByteArray loaded(
+    const QString &path, QString *reason = nullptr, FileIO::ReadStatus *status = nullptr)
 {
     LineText lines;
     QString why;
@@ -208,8 +208,8 @@ void TestDiskImage::load_data()
         << Layout::Mbr16At63 << "C:\\windows\\longfi~1.ini" << lf(kLong) << none;
     QTest::newRow("dot-dot stays on the drive")
         << Layout::Floppy12 << "C:\\..\\WINDOWS\\..\\..\\config.sys" << lf(kConfig) << none;
-    QTest::newRow("dynamic VHD refused")
-        << Layout::DynamicVhd << "C:\\CONFIG.SYS" << QByteArray() << (convert + QStringList{"dynamic VHD"});
+    QTest::newRow("dynamic VHD refused") << Layout::DynamicVhd << "C:\\CONFIG.SYS" << QByteArray()
+                                         << (convert + QStringList{"dynamic VHD"});
     QTest::newRow("qcow2 refused")
         << Layout::Qcow2 << "C:\\CONFIG.SYS" << QByteArray() << (convert + QStringList{"qcow2"});
     QTest::newRow("NTFS partition refused")
@@ -257,13 +257,16 @@ void TestDiskImage::save_data()
     // The name the entry has afterwards, as mtools lists it.
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("floppy FAT12") << Layout::Floppy12 << "C:\\config.sys" << "::/CONFIG.SYS";
+    QTest::newRow("floppy FAT12") << Layout::Floppy12 << "C:\\config.sys"
+                                  << "::/CONFIG.SYS";
     QTest::newRow("FAT16 at sector 63, Windows directory")
-        << Layout::Mbr16At63 << "C:\\windows\\WIN.INI" << "::/WINDOWS/WIN.INI";
+        << Layout::Mbr16At63 << "C:\\windows\\WIN.INI"
+        << "::/WINDOWS/WIN.INI";
     QTest::newRow("FAT32 at sector 2048, long name")
         << Layout::Fat32At2048 << "C:\\WINDOWS\\long file name.ini"
         << "::/WINDOWS/Long File Name.ini";
-    QTest::newRow("fixed VHD") << Layout::FixedVhd << "C:\\AUTOEXEC.BAT" << "::/AUTOEXEC.BAT";
+    QTest::newRow("fixed VHD") << Layout::FixedVhd << "C:\\AUTOEXEC.BAT"
+                               << "::/AUTOEXEC.BAT";
 }
 
 void TestDiskImage::save()
@@ -306,9 +309,9 @@ void TestDiskImage::save()
     QCOMPARE(image.read(drive.offset()), head);
     image.seek(image.size() - 512);
     QCOMPARE(image.read(512), tail);
-    QCOMPARE(int(image.permissions() & 0x7777), int(QFile::ReadOwner | QFile::WriteOwner
-                                                    | QFile::ReadUser | QFile::WriteUser
-                                                    | QFile::ReadGroup));
+    QCOMPARE(int(image.permissions() & 0x7777),
+        int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+            | QFile::ReadGroup));
     if (hasXattr) {
         char value[16] = {};
         QCOMPARE(::getxattr(QFile::encodeName(drive.image).constData(), "user.bootpad", value,
@@ -348,8 +351,7 @@ void TestDiskImage::fullImageKeepsTheOldFile()
 {
     // A floppy with about 20 KB left.
     QByteArray filler(1400 * 1024, 'f');
-    Drive drive(Layout::Floppy12,
-        {{"CONFIG.SYS", kConfig}, {"FILLER.BIN", filler}});
+    Drive drive(Layout::Floppy12, {{"CONFIG.SYS", kConfig}, {"FILLER.BIN", filler}});
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
     QString reason;
@@ -367,8 +369,8 @@ void TestDiskImage::killedSave_data()
     QTest::addColumn<QByteArray>("step");
     QTest::addColumn<bool>("newContent");
     QTest::addColumn<bool>("temporaryLeft");
-    QTest::newRow("after the old content is kept") << QByteArray("image-copy-made") << false
-                                                    << false;
+    QTest::newRow("after the old content is kept")
+        << QByteArray("image-copy-made") << false << false;
     QTest::newRow("after the temporary entry is written")
         << QByteArray("image-temporary-written") << false << true;
     QTest::newRow("after the temporary entry is read back")

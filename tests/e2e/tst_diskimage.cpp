@@ -39,9 +39,9 @@ void TestDiskImageJourney::fourButtonsEditTheFilesOfAnImage()
         QByteArray before;
     };
     // The second row's buttons: row at (10, 25), buttons 81 x 17 at y 4.
-    const Button buttons[] = {{18, "AUTOEXEC.BAT", "@ECHO OFF\r\n"},
-        {97, "CONFIG.SYS", "FILES=30\r\n"}, {176, "WINDOWS/SYSTEM.INI", "[boot]\r\n"},
-        {255, "WINDOWS/WIN.INI", "[windows]\r\n"}};
+    const Button buttons[]
+        = {{18, "AUTOEXEC.BAT", "@ECHO OFF\r\n"}, {97, "CONFIG.SYS", "FILES=30\r\n"},
+            {176, "WINDOWS/SYSTEM.INI", "[boot]\r\n"}, {255, "WINDOWS/WIN.INI", "[windows]\r\n"}};
     for (const Button &button : buttons) {
         app.clickClient(10 + button.x + 40, 25 + 4 + 8);
         app.type(";");

@@ -113,11 +113,10 @@ inline QString makeRaw(const QString &path, Layout layout, const Files &files)
     QString error;
     if (offset != 0) {
         const char *type = layout == Layout::Fat32At2048 ? "c"
-            : layout == Layout::NtfsPartition           ? "7"
-                                                        : "6";
-        const QByteArray table
-            = QByteArray("label: dos\nstart=") + QByteArray::number(offset / 512) + ", type=" + type
-            + ", bootable\n";
+            : layout == Layout::NtfsPartition            ? "7"
+                                                         : "6";
+        const QByteArray table = QByteArray("label: dos\nstart=") + QByteArray::number(offset / 512)
+            + ", type=" + type + ", bootable\n";
         error = run("sfdisk", {"-q", path}, table);
         if (!error.isEmpty())
             return error;
@@ -128,7 +127,8 @@ inline QString makeRaw(const QString &path, Layout layout, const Files &files)
                                                    : "16";
     QStringList args{"-F", fat, "--offset", QString::number(offset / 512)};
     if (layout == Layout::Fat32At2048)
-        args << "-s" << "1";
+        args << "-s"
+             << "1";
     args << path << QString::number(sectors);
     error = run("mkfs.fat", args);
     if (!error.isEmpty())
@@ -150,8 +150,8 @@ inline QString make(const QString &path, Layout layout, const Files &files)
         const QStringList format = layout == Layout::Qcow2 ? QStringList{"-O", "qcow2"}
             : layout == Layout::FixedVhd ? QStringList{"-O", "vpc", "-o", "subformat=fixed"}
                                          : QStringList{"-O", "vpc", "-o", "subformat=dynamic"};
-        const QString converted = run("qemu-img", QStringList{"convert", "-f", "raw"} + format
-                << raw << path);
+        const QString converted
+            = run("qemu-img", QStringList{"convert", "-f", "raw"} + format << raw << path);
         QFile::remove(raw);
         return converted;
     }
