@@ -119,6 +119,9 @@ bool ImageFile::usable(QString *reason) const
         return fail(reason, m_volume.reason);
     if (m_path.isEmpty() || m_path == QLatin1String("/"))
         return failErrno(reason, EISDIR);
+    // No FAT name holds these, and mtools would take them as wildcards naming other files.
+    if (m_path.contains(QLatin1Char('*')) || m_path.contains(QLatin1Char('?')))
+        return failErrno(reason, ENOENT);
     return true;
 }
 

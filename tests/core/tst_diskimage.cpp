@@ -208,6 +208,10 @@ void TestDiskImage::load_data()
         << Layout::Mbr16At63 << "C:\\windows\\longfi~1.ini" << lf(kLong) << none;
     QTest::newRow("dot-dot stays on the drive")
         << Layout::Floppy12 << "C:\\..\\WINDOWS\\..\\..\\config.sys" << lf(kConfig) << none;
+    QTest::newRow("a wildcard names no file")
+        << Layout::Floppy12 << "C:\\*.SYS" << QByteArray() << QStringList{"No such file"};
+    QTest::newRow("a wildcard in a folder names no file")
+        << Layout::Mbr16At63 << "C:\\W*\\WIN.INI" << QByteArray() << QStringList{"No such file"};
     QTest::newRow("dynamic VHD refused") << Layout::DynamicVhd << "C:\\CONFIG.SYS" << QByteArray()
                                          << (convert + QStringList{"dynamic VHD"});
     QTest::newRow("qcow2 refused")
@@ -337,6 +341,7 @@ void TestDiskImage::missingFileIsCreated()
     QCOMPARE(drive.file("WINDOWS/NEW.INI"), QByteArray("[new]\r\n"));
     // A file whose folder is missing cannot be created.
     QVERIFY(!DosPath::locate("C:\\NOWHERE\\X.INI")->createNew());
+    QVERIFY(!DosPath::locate("C:\\WINDOWS\\*.INI")->createNew());
     QVERIFY(drive.fsck().isEmpty());
 }
 
