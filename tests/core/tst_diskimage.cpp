@@ -1,4 +1,5 @@
 #include "core/document/dospath.h"
+#include "core/document/registryeditor.h"
 #include "core/file/diskimage.h"
 #include "core/file/fileio.h"
 #include "core/file/imagefile.h"
@@ -345,11 +346,13 @@ void TestDiskImage::missingFileIsCreated()
     QVERIFY(drive.fsck().isEmpty());
 }
 
+// As on a folder that is no Wine prefix's drive C:, even with Regedit.exe in the image.
 void TestDiskImage::registryEditorHasNoWineOnAnImage()
 {
-    Drive drive(Layout::Floppy12);
-    QVERIFY(!DosPath::driveCImage().isEmpty());
+    Drive drive(Layout::Floppy12, {{"WINDOWS/REGEDIT.EXE", "MZ"}});
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     QVERIFY(DosPath::driveCPrefix().isEmpty());
+    QVERIFY(!RegistryEditor::launch());
 }
 
 void TestDiskImage::fullImageKeepsTheOldFile()
