@@ -53,8 +53,8 @@ struct Watcher {
             &document, &TextDocument::changed, [this, &document](const TextDocument::Change &c) {
                 ++notices;
                 const QByteArray inserted = document.copy(c.start, c.insertedLength);
-                const bool breaks = copy.mid(c.start, c.removedLength).contains('\n')
-                    || inserted.contains('\n');
+                const bool breaks
+                    = copy.mid(c.start, c.removedLength).contains('\n') || inserted.contains('\n');
                 linesTold = linesTold && (c.linesChanged || !breaks);
                 copy.replace(c.start, c.removedLength, inserted);
             });
@@ -215,9 +215,8 @@ void TestTextDocument::capacityRefusesWholeEdits_data()
         const TextDocument::Range ranges[] = {{0, 1}, {2, 1}};
         return d.replaceRanges(ranges, [](qsizetype) { return QByteArrayView("xxx"); });
     }) << false;
-    QTest::newRow("loading past it") << Edit([](TextDocument &d) {
-        return d.setBytes("1234567");
-    }) << false;
+    QTest::newRow("loading past it")
+        << Edit([](TextDocument &d) { return d.setBytes("1234567"); }) << false;
     QTest::newRow("loading LineText past it") << Edit([](TextDocument &d) {
         return d.setLines({"12\n4567", {2}});
     }) << false;
@@ -258,9 +257,9 @@ void TestTextDocument::outOfMemoryChangesNothing_data()
     QTest::newRow("typing that joins the run")
         << Edit([](TextDocument &d) { return d.replace(7, 0, "x\ny", Kind::Typing); })
         << QByteArray("one\ntwox\ny");
-    QTest::newRow("a paste of many lines") << Edit([](TextDocument &d) {
-        return d.replace(0, 2, QByteArray(5000, '\n'));
-    }) << QByteArray(5000, '\n') + "e\ntwo";
+    QTest::newRow("a paste of many lines")
+        << Edit([](TextDocument &d) { return d.replace(0, 2, QByteArray(5000, '\n')); })
+        << QByteArray(5000, '\n') + "e\ntwo";
     QTest::newRow("Replace All") << Edit([](TextDocument &d) {
         const TextDocument::Range ranges[] = {{0, 1}, {4, 1}};
         return d.replaceRanges(ranges, [](qsizetype) { return QByteArrayView("[]\n"); });

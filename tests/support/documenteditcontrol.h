@@ -44,7 +44,10 @@ public:
         start = std::clamp(s, 0, int(document_.length()));
         length = 0;
     }
-    void setSelLength(int l) override { length = std::clamp(l, 0, int(document_.length()) - start); }
+    void setSelLength(int l) override
+    {
+        length = std::clamp(l, 0, int(document_.length()) - start);
+    }
     void takeFocus() override { }
     void scrollCaret() override { }
 };
