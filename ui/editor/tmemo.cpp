@@ -41,6 +41,7 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_page(&page)
     , m_layout(m_buffer)
+    , m_widths(m_buffer, m_layout)
     , m_capacity(TextBuffer::MaxLength)
 {
     TMemoAccessible::install();
@@ -135,13 +136,10 @@ void TMemo::textReplaced()
     m_anchor = m_caret = 0;
     m_goalX = -1;
     m_layout.clear();
-    m_contentWidth = 0;
-    // The longest line is measured now, so that the scroll bar reaches its end and a
-    // later jump to its end finds it measured.
-    widenContent(m_layout.lineWidth(m_buffer.longestLine()));
+    m_widths.reset();
+    updateContentWidth();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    updateScrollBars();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
@@ -216,17 +214,37 @@ bool TMemo::edit(
     const bool a11y = QAccessible::isActive();
     const QString removedText
         = a11y ? decode(m_buffer.range(start, removeLength), *m_page) : QString();
-    const bool linesChanged = containsLineBreak(bytes)
-        || m_buffer.range(start, removeLength).first.contains('\n')
-        || m_buffer.range(start, removeLength).second.contains('\n');
+    const qsizetype firstLine = m_buffer.lineOf(start);
+    const qsizetype oldLines = m_buffer.lineOf(start + removeLength) - firstLine + 1;
+    // On a very long line, measuring from the edit to its end could take milliseconds on
+    // every key: its width grows by at most what came in less what went (a tab taken
+    // as a whole stop coming in and as nothing going).
+    const bool longLine
+        = oldLines == 1 && !containsLineBreak(bytes) && m_buffer.lineLength(firstLine) >= (1 << 16);
+    int delta = 0;
+    if (longLine) {
+        for (const char c : bytes)
+            delta += c == '\t' ? m_font->tabWidth() : m_font->advance(uchar(c));
+        const TextBuffer::Pieces removed = m_buffer.range(start, removeLength);
+        for (const QByteArrayView piece : {removed.first, removed.second}) {
+            for (const char c : piece)
+                delta -= m_font->advance(uchar(c));
+        }
+    }
     try {
         m_buffer.replace(start, removeLength, bytes, kind);
     } catch (const std::bad_alloc &) {
         return false;
     }
     m_anchor = m_caret = start + bytes.size();
-    afterChange(start, linesChanged);
-    widenForEdit(bytes);
+    const qsizetype newLines = m_buffer.lineOf(m_caret) - firstLine + 1;
+    afterChange(start, oldLines != 1 || newLines != 1);
+    if (longLine) {
+        m_widths.grew(firstLine, delta);
+        updateContentWidth();
+    } else {
+        linesReplaced(firstLine, oldLines, newLines);
+    }
     ensureVisible(m_caret);
     if (a11y) {
         if (!removedText.isEmpty()) {
@@ -241,20 +259,10 @@ bool TMemo::edit(
     return true;
 }
 
-void TMemo::widenForEdit(QByteArrayView inserted)
+void TMemo::linesReplaced(qsizetype first, qsizetype oldCount, qsizetype newCount)
 {
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    // A line of ordinary length is measured whole; a very long one (where measuring from
-    // the edit to its end could take milliseconds) grows by at most what came in.
-    if (m_buffer.lineLength(line) < (1 << 16)) {
-        widenContent(m_layout.lineWidth(line));
-        return;
-    }
-    int added = 0;
-    for (const char c : inserted)
-        added += c == '\t' ? ByteFont::TabWidth : m_font->advance(uchar(c));
-    widenContent(
-        std::max(m_contentWidth + added, m_layout.xAt(line, m_caret - m_buffer.lineStart(line))));
+    m_widths.replaced(first, oldCount, newCount);
+    updateContentWidth();
 }
 
 void TMemo::afterChange(qsizetype start, bool linesChanged)
@@ -302,6 +310,11 @@ void TMemo::replaceByteRanges(
         return;
     const qsizetype anchor = adjustedOffset(m_anchor, ranges, textOf);
     const qsizetype caret = adjustedOffset(m_caret, ranges, textOf);
+    // The lines from the first range's to the last range's are the ones that change.
+    const qsizetype firstLine = m_buffer.lineOf(ranges.front().start);
+    const qsizetype lastLine = m_buffer.lineOf(ranges.back().start + ranges.back().length);
+    // Lines after the last one touched stay as they are, only numbered anew.
+    const qsizetype linesAfter = m_buffer.lineCount() - 1 - lastLine;
     try {
         m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
@@ -310,6 +323,8 @@ void TMemo::replaceByteRanges(
     m_anchor = anchor;
     m_caret = caret;
     afterChange(0, true);
+    linesReplaced(
+        firstLine, lastLine - firstLine + 1, m_buffer.lineCount() - 1 - linesAfter - firstLine + 1);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&changed);
@@ -350,6 +365,9 @@ void TMemo::undoLast()
     afterChange(back.start,
         linesBefore != m_buffer.lineCount() || restored.first.contains('\n')
             || restored.second.contains('\n'));
+    const qsizetype first = m_buffer.lineOf(back.start);
+    const qsizetype newCount = m_buffer.lineOf(m_caret) - first + 1;
+    linesReplaced(first, newCount - (m_buffer.lineCount() - linesBefore), newCount);
     ensureVisible(m_caret);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
@@ -410,11 +428,8 @@ void TMemo::fontChanged()
 {
     m_font = std::make_unique<ByteFont>(font(), *m_page);
     m_layout.setFont(m_font.get());
-    m_contentWidth = 0;
-    if (m_buffer.lineCount() == 1 || m_buffer.length() < (1 << 20)) {
-        for (qsizetype line = 0, n = m_buffer.lineCount(); line < n; ++line)
-            widenContent(m_layout.lineWidth(line));
-    }
+    m_widths.setFont(m_font.get());
+    updateContentWidth();
     updateScrollBars();
     ensureVisible(m_caret);
     viewport()->update();
@@ -432,9 +447,10 @@ qsizetype TMemo::firstLine() const
     return verticalScrollBar()->value();
 }
 
-void TMemo::widenContent(int width)
+void TMemo::updateContentWidth()
 {
-    if (width <= m_contentWidth)
+    const int width = m_widths.widest();
+    if (width == m_contentWidth)
         return;
     m_contentWidth = width;
     updateScrollBars();
@@ -445,15 +461,22 @@ void TMemo::updateScrollBars()
     if (!m_font)
         return;
     const int lines = visibleLines();
+    const int width = viewport()->width();
+    const Bars bars{int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)), lines,
+        std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width), width,
+        m_font->averageWidth() * 2};
+    // Most keys change none of this; setting it anyway costs a good part of a key.
+    if (bars == m_bars)
+        return;
+    m_bars = bars;
     QScrollBar *v = verticalScrollBar();
-    v->setRange(0, int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)));
-    v->setPageStep(lines);
+    v->setRange(0, bars.vMax);
+    v->setPageStep(bars.vPage);
     v->setSingleStep(1);
     QScrollBar *h = horizontalScrollBar();
-    const int width = viewport()->width();
-    h->setRange(0, std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width));
-    h->setPageStep(width);
-    h->setSingleStep(m_font->averageWidth() * 2);
+    h->setRange(0, bars.hMax);
+    h->setPageStep(bars.hPage);
+    h->setSingleStep(bars.hStep);
 }
 
 void TMemo::resizeEvent(QResizeEvent *e)
@@ -487,13 +510,13 @@ QRect TMemo::characterRect(qsizetype offset)
         m_font->lineHeight()};
 }
 
-qsizetype TMemo::offsetAt(QPoint p)
+qsizetype TMemo::offsetAt(QPoint p, bool nearest)
 {
     const qsizetype line = std::clamp<qsizetype>(
         firstLine() + std::floor(double(p.y() - TopMargin) / m_font->lineHeight()), 0,
         m_buffer.lineCount() - 1);
     const int x = p.x() - LeftMargin + horizontalScrollBar()->value();
-    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, true);
+    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, nearest);
 }
 
 void TMemo::scrollCaret()
@@ -511,7 +534,6 @@ void TMemo::ensureVisible(qsizetype offset)
     else if (line >= firstLine() + lines)
         v->setValue(int(line - lines + 1));
     const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
-    widenContent(x);
     QScrollBar *h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
     // Like the edit control, a jump sideways brings a quarter of the view along.
@@ -543,68 +565,85 @@ void TMemo::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(caretPoint(), QSize(CaretWidth, lineHeight)), m_textColor);
 }
 
+int TMemo::preeditWidth() const
+{
+    int width = 0;
+    for (const char c : m_preedit)
+        width += m_font->advance(uchar(c));
+    return width;
+}
+
 void TMemo::paintLine(QPainter &painter, qsizetype line, int y, int left, int right)
 {
     const qsizetype start = m_buffer.lineStart(line);
     const qsizetype length = m_buffer.lineLength(line);
     const qsizetype first = m_layout.columnAt(line, left - LeftMargin, false);
     int x = m_layout.xAt(line, first);
+    // Text an input method is composing stands at the caret and pushes the rest aside.
+    const qsizetype pushFrom = m_preedit.isEmpty() ? -1 : m_caret - start;
+    const int push = pushFrom < 0 ? 0 : preeditWidth();
     // The visible stretch of the line, and where each of its characters starts.
-    std::vector<uchar> bytes;
-    std::vector<int> xs;
+    std::vector<uchar> &bytes = m_paintBytes;
+    std::vector<int> &xs = m_paintXs;
+    bytes.clear();
+    xs.clear();
     const TextBuffer::Pieces pieces = m_buffer.range(start + first, length - first);
     const int limit = right - LeftMargin;
+    qsizetype column = first;
     for (const QByteArrayView piece : {pieces.first, pieces.second}) {
         for (const char c : piece) {
-            if (x > limit)
+            const int shift = column++ >= pushFrom && pushFrom >= 0 ? push : 0;
+            if (x + shift > limit)
                 break;
             bytes.push_back(uchar(c));
-            xs.push_back(x);
+            xs.push_back(x + shift);
             x = m_font->next(x, uchar(c));
         }
     }
-    if (first + qsizetype(bytes.size()) == length)
-        widenContent(x);
+    const int count = int(bytes.size());
     const QPoint origin(LeftMargin - left, y);
-    // The selected part of the visible stretch, [selFrom, selTo) in it.
-    const bool showSelection = m_selectionShown && selLength() > 0;
-    const qsizetype from = start + first;
-    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, qsizetype(bytes.size()));
-    const qsizetype selTo
-        = std::clamp<qsizetype>(selStart() + selLength() - from, 0, qsizetype(bytes.size()));
     const QColor paper = palette().color(QPalette::Base);
-    if (!showSelection || selFrom == selTo) {
-        m_font->draw(
-            painter, origin, bytes.data(), xs.data(), int(bytes.size()), m_textColor, paper);
+    m_font->draw(painter, origin, bytes.data(), xs.data(), count, m_textColor, paper);
+    // The selected part of the visible stretch, [selFrom, selTo) in it.
+    if (!m_selectionShown || selLength() == 0)
         return;
-    }
+    const qsizetype from = start + first;
+    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, count);
+    const qsizetype selTo = std::clamp<qsizetype>(selStart() + selLength() - from, 0, count);
+    if (selFrom == selTo)
+        return;
     const int selLeft = xs[size_t(selFrom)];
-    const int selRight = size_t(selTo) < xs.size() ? xs[size_t(selTo)] : x;
+    const int selRight = selTo < count ? xs[size_t(selTo)] : x;
+    // The whole stretch is drawn again in the highlight's colours, clipped to it, so a
+    // glyph reaching over the selection's edge (an italic one) shows on either side.
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlighted = palette().color(QPalette::Active, QPalette::HighlightedText);
-    painter.fillRect(
-        QRect(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight()), highlight);
-    m_font->draw(painter, origin, bytes.data(), xs.data(), int(selFrom), m_textColor, paper);
-    m_font->draw(painter, origin, bytes.data() + selFrom, xs.data() + selFrom, int(selTo - selFrom),
-        highlighted, highlight);
-    m_font->draw(painter, origin, bytes.data() + selTo, xs.data() + selTo,
-        int(bytes.size() - size_t(selTo)), m_textColor, paper);
+    const QRect box(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight());
+    painter.save();
+    painter.setClipRect(box);
+    painter.fillRect(box, highlight);
+    m_font->draw(painter, origin, bytes.data(), xs.data(), count, highlighted, highlight);
+    painter.restore();
 }
 
 void TMemo::paintPreedit(QPainter &painter)
 {
-    // Text an input method is still composing, drawn over the text at the caret.
+    // Text an input method is still composing, underlined, in the room paintLine left at
+    // the caret, as the bytes it will become.
     const QPoint at = caretPoint();
-    painter.save();
-    painter.setFont(font());
-    const QRect box(at,
-        QSize(
-            painter.fontMetrics().horizontalAdvance(m_preedit) + CaretWidth, m_font->lineHeight()));
-    painter.fillRect(box, palette().color(QPalette::Base));
+    const QColor paper = palette().color(QPalette::Base);
+    const QRect box(at, QSize(preeditWidth(), m_font->lineHeight()));
+    painter.fillRect(box, paper);
+    std::vector<int> xs;
+    int x = 0;
+    for (const char c : m_preedit) {
+        xs.push_back(x);
+        x += m_font->advance(uchar(c));
+    }
+    m_font->draw(painter, QPoint(at.x(), at.y()), reinterpret_cast<const uchar *>(m_preedit.data()),
+        xs.data(), int(xs.size()), m_textColor, paper);
     painter.setPen(m_textColor);
-    painter.drawText(QPoint(at.x(), at.y() + m_font->ascent()), m_preedit);
     painter.drawLine(box.bottomLeft(), box.bottomRight());
-    painter.restore();
 }
 
 // ---- The caret ----
