@@ -69,8 +69,8 @@ void MemoWidths::replaced(qsizetype first, qsizetype oldCount, qsizetype newCoun
     if (!m_known)
         return;
     const qsizetype shift = newCount - oldCount;
-    std::erase_if(m_widest,
-        [&](const Entry &e) { return e.line >= first && e.line < first + oldCount; });
+    std::erase_if(
+        m_widest, [&](const Entry &e) { return e.line >= first && e.line < first + oldCount; });
     for (Entry &e : m_widest) {
         if (e.line >= first + oldCount)
             e.line += shift;
