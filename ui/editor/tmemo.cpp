@@ -55,6 +55,12 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // paintEvent fills the whole viewport: a repaint of it need not paint the frame and
+    // the scroll bars around it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The classic scroll bars cover their whole rectangle too.
+    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
     fontChanged();
 }
