@@ -130,8 +130,8 @@ void actions()
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(&memo, &press);
     });
-    Bench::row("key in the middle of 90 MB, painted (vs glyph runs)", key, floorFor(memo), "ms",
-        1.5);
+    Bench::row(
+        "key in the middle of 90 MB, painted (vs glyph runs)", key, floorFor(memo), "ms", 1.5);
 
     memo.setSelStart(int(text.size() / 3));
     memo.scrollCaret();

@@ -1,12 +1,12 @@
 #include "tmemo.h"
 
-#include "core/file/documentfile.h"
 #include "memoclipboard.h"
 #include "tmemoaccessible.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -18,31 +18,29 @@ namespace {
 constexpr int LeftMargin = 4;
 constexpr int TopMargin = 2;
 constexpr int CaretWidth = 1;
+// A line this long is not measured again on every edit.
+constexpr qsizetype LongLine = 1 << 16;
 
-QString decode(const TextBuffer::Pieces &pieces, const CodePage &page)
+// Where an offset goes when the document changes: bytes before the change stay, bytes
+// after it move with it, and an offset inside it goes to its end.
+qsizetype mapped(qsizetype offset, const TextDocument::Change &change)
 {
-    QString text(pieces.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        for (const char c : piece)
-            *out++ = page.charOf(uchar(c));
-    }
-    return text;
-}
-
-bool containsLineBreak(QByteArrayView bytes)
-{
-    return bytes.contains('\n');
+    if (offset <= change.start)
+        return offset;
+    if (offset >= change.start + change.removedLength)
+        return offset + change.insertedLength - change.removedLength;
+    return change.start + change.insertedLength;
 }
 
 } // namespace
 
-TMemo::TMemo(const CodePage &page, QWidget *parent)
+TMemo::TMemo(TextDocument &document, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_page(&page)
+    , m_document(&document)
+    , m_buffer(document.buffer())
+    , m_page(&document.codePage())
     , m_layout(m_buffer)
     , m_widths(m_buffer, m_layout)
-    , m_capacity(TextBuffer::MaxLength)
 {
     TMemoAccessible::install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -62,79 +60,27 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
+    m_lineCount = m_buffer.lineCount();
     fontChanged();
+    connect(m_document, &TextDocument::changed, this, &TMemo::documentChanged);
+    connect(m_document, &TextDocument::codePageChanged, this, &TMemo::codePageChanged);
+}
+
+TMemo::TMemo(const CodePage &page, QWidget *parent)
+    : TMemo(*new TextDocument(page), parent)
+{
+    m_document->setParent(this);
 }
 
 TMemo::~TMemo() = default;
 
 // ---- The text ----
 
-QString TMemo::text() const
-{
-    return decode(m_buffer.all(), *m_page);
-}
-
-bool TMemo::hasText(const QString &text) const
-{
-    if (text.size() != m_buffer.length())
-        return false;
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = m_page->fromUnicode(text.at(i));
-        if (b < 0)
-            return false;
-        bytes[i] = char(b);
-    }
-    return m_buffer.equals(bytes);
-}
-
-std::unique_ptr<FileIO::Source> TMemo::fileSource() const
-{
-    const TextBuffer::Pieces all = m_buffer.all();
-    return std::make_unique<DocumentFile::CrLfSource>(all.first, all.second);
-}
-
-QByteArray TMemo::fileBytes() const
-{
-    const std::unique_ptr<FileIO::Source> source = fileSource();
-    source->rewind();
-    QByteArray bytes;
-    char piece[4096];
-    for (qsizetype n; (n = source->read(piece, sizeof piece)) > 0;)
-        bytes.append(piece, n);
-    return bytes;
-}
-
 bool TMemo::setText(const QString &text)
 {
-    if (text.size() > m_capacity)
+    if (text.size() > m_document->capacity())
         return false;
-    return setBytes(toPage(text));
-}
-
-bool TMemo::setBytes(QByteArray lfBytes)
-{
-    const qsizetype length = lfBytes.size();
-    return replaceWholeText(length, [&] { m_buffer.setBytes(std::move(lfBytes)); });
-}
-
-bool TMemo::setLines(LineText lines)
-{
-    const qsizetype length = lines.bytes.size();
-    return replaceWholeText(length, [&] { m_buffer.setLines(std::move(lines)); });
-}
-
-bool TMemo::replaceWholeText(qsizetype length, const std::function<void()> &replace)
-{
-    if (length > m_capacity || length > TextBuffer::MaxLength)
-        return false;
-    try {
-        replace();
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    textReplaced();
-    return true;
+    return m_document->setBytes(toPage(text));
 }
 
 void TMemo::textReplaced()
@@ -143,7 +89,9 @@ void TMemo::textReplaced()
     m_goalX = -1;
     m_layout.clear();
     m_widths.reset();
+    m_lineCount = m_buffer.lineCount();
     updateContentWidth();
+    updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
@@ -151,23 +99,6 @@ void TMemo::textReplaced()
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&changed);
     }
-}
-
-QString TMemo::line(int index) const
-{
-    if (index < 0 || index >= m_buffer.lineCount())
-        return {};
-    return decode(m_buffer.range(m_buffer.lineStart(index), m_buffer.lineLength(index)), *m_page);
-}
-
-QString TMemo::textRange(int start, int length) const
-{
-    return decode(m_buffer.range(start, length), *m_page);
-}
-
-QByteArray TMemo::toPage(QString text) const
-{
-    return MemoClipboard::fromText(text, *m_page);
 }
 
 // ---- The selection ----
@@ -186,7 +117,7 @@ void TMemo::setSelLength(int length)
 
 void TMemo::select(qsizetype anchor, qsizetype caret)
 {
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     m_anchor = std::clamp<qsizetype>(anchor, 0, m_buffer.length());
     m_caret = std::clamp<qsizetype>(caret, 0, m_buffer.length());
     m_goalX = -1;
@@ -195,7 +126,7 @@ void TMemo::select(qsizetype anchor, qsizetype caret)
 
 QString TMemo::selText() const
 {
-    return decode(m_buffer.range(selStart(), selLength()), *m_page);
+    return m_document->decoded(selStart(), selLength());
 }
 
 void TMemo::selectionChanged()
@@ -214,43 +145,24 @@ void TMemo::selectionChanged()
 bool TMemo::edit(
     qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind)
 {
-    if (m_buffer.length() - removeLength + bytes.size()
-        > std::min<qint64>(m_capacity, TextBuffer::MaxLength))
-        return false;
     const bool a11y = QAccessible::isActive();
-    const QString removedText
-        = a11y ? decode(m_buffer.range(start, removeLength), *m_page) : QString();
-    const qsizetype firstLine = m_buffer.lineOf(start);
-    const qsizetype oldLines = m_buffer.lineOf(start + removeLength) - firstLine + 1;
-    // On a very long line, measuring from the edit to its end could take milliseconds on
-    // every key: its width grows by at most what came in less what went (a tab taken
-    // as a whole stop coming in and as nothing going).
-    const bool longLine
-        = oldLines == 1 && !containsLineBreak(bytes) && m_buffer.lineLength(firstLine) >= (1 << 16);
-    int delta = 0;
-    if (longLine) {
-        for (const char c : bytes)
-            delta += c == '\t' ? m_font->tabWidth() : m_font->advance(uchar(c));
+    const QString removedText = a11y ? m_document->decoded(start, removeLength) : QString();
+    // What goes out of a very long line is counted now, while it is there; see
+    // lineWidthsChanged.
+    m_removedWidth = 0;
+    if (m_buffer.lineLength(m_buffer.lineOf(start)) >= LongLine) {
         const TextBuffer::Pieces removed = m_buffer.range(start, removeLength);
         for (const QByteArrayView piece : {removed.first, removed.second}) {
             for (const char c : piece)
-                delta -= m_font->advance(uchar(c));
+                m_removedWidth += m_font->advance(uchar(c));
         }
     }
-    try {
-        m_buffer.replace(start, removeLength, bytes, kind);
-    } catch (const std::bad_alloc &) {
-        return false;
+    {
+        const QScopedValueRollback<bool> editing(m_editing, true);
+        if (!m_document->replace(start, removeLength, bytes, kind))
+            return false;
     }
     m_anchor = m_caret = start + bytes.size();
-    const qsizetype newLines = m_buffer.lineOf(m_caret) - firstLine + 1;
-    afterChange(start, oldLines != 1 || newLines != 1);
-    if (longLine) {
-        m_widths.grew(firstLine, delta);
-        updateContentWidth();
-    } else {
-        linesReplaced(firstLine, oldLines, newLines);
-    }
     ensureVisible(m_caret);
     if (a11y) {
         if (!removedText.isEmpty()) {
@@ -258,27 +170,62 @@ bool TMemo::edit(
             QAccessible::updateAccessibility(&removed);
         }
         if (!bytes.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(this, int(start), decode({bytes, {}}, *m_page));
+            QAccessibleTextInsertEvent inserted(
+                this, int(start), m_page->decode(bytes.toByteArray()));
             QAccessible::updateAccessibility(&inserted);
         }
     }
     return true;
 }
 
-void TMemo::linesReplaced(qsizetype first, qsizetype oldCount, qsizetype newCount)
+void TMemo::documentChanged(const TextDocument::Change &change)
 {
-    m_widths.replaced(first, oldCount, newCount);
-    updateContentWidth();
-}
-
-void TMemo::afterChange(qsizetype start, bool linesChanged)
-{
-    m_modified = true;
+    if (change.wholeText) {
+        textReplaced();
+        return;
+    }
+    m_anchor = mapped(m_anchor, change);
+    m_caret = mapped(m_caret, change);
     m_goalX = -1;
-    m_layout.edited(start, linesChanged);
+    m_layout.edited(change.start, change.linesChanged);
+    lineWidthsChanged(change);
     updateScrollBars();
     restartBlink();
     viewport()->update();
+    if (!m_editing && QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TMemo::codePageChanged()
+{
+    m_page = &m_document->codePage();
+    fontChanged();
+}
+
+void TMemo::lineWidthsChanged(const TextDocument::Change &change)
+{
+    const qsizetype first = m_buffer.lineOf(change.start);
+    const qsizetype last = m_buffer.lineOf(change.start + change.insertedLength);
+    const qsizetype lines = m_buffer.lineCount();
+    if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
+        // Measuring a very long line from the change to its end could take milliseconds
+        // on every key: it grows by at most what came in (a tab as a whole stop) less what
+        // the editor's own edit took out.
+        int delta = m_editing ? -m_removedWidth : 0;
+        const TextBuffer::Pieces inserted = m_buffer.range(change.start, change.insertedLength);
+        for (const QByteArrayView piece : {inserted.first, inserted.second}) {
+            for (const char c : piece)
+                delta += c == '\t' ? m_font->tabWidth() : m_font->advance(uchar(c));
+        }
+        m_widths.grew(first, delta);
+    } else {
+        const qsizetype newCount = last - first + 1;
+        m_widths.replaced(first, newCount - (lines - m_lineCount), newCount);
+    }
+    m_lineCount = lines;
+    updateContentWidth();
 }
 
 void TMemo::typeBytes(const QByteArray &bytes)
@@ -290,95 +237,17 @@ void TMemo::typeBytes(const QByteArray &bytes)
 
 void TMemo::replaceSel(const QString &text)
 {
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     edit(selStart(), selLength(), toPage(text), TextBuffer::EditKind::Other);
-}
-
-void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
-{
-    std::vector<TextBuffer::Range> byteRanges;
-    QList<QByteArray> byteTexts;
-    byteRanges.reserve(size_t(ranges.size()));
-    byteTexts.reserve(texts.size());
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        byteRanges.push_back({ranges[i].first, ranges[i].second});
-        // Replace All inserts one text many times: convert it once.
-        byteTexts.append(i > 0 && texts[i] == texts[i - 1] ? byteTexts.last() : toPage(texts[i]));
-    }
-    replaceByteRanges(
-        byteRanges, [&byteTexts](qsizetype i) { return QByteArrayView(byteTexts[i]); });
-}
-
-void TMemo::replaceByteRanges(
-    std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
-{
-    if (ranges.empty())
-        return;
-    const qsizetype anchor = adjustedOffset(m_anchor, ranges, textOf);
-    const qsizetype caret = adjustedOffset(m_caret, ranges, textOf);
-    // The lines from the first range's to the last range's are the ones that change.
-    const qsizetype firstLine = m_buffer.lineOf(ranges.front().start);
-    const qsizetype lastLine = m_buffer.lineOf(ranges.back().start + ranges.back().length);
-    // Lines after the last one touched stay as they are, only numbered anew.
-    const qsizetype linesAfter = m_buffer.lineCount() - 1 - lastLine;
-    try {
-        m_buffer.replaceRanges(ranges, textOf);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    m_anchor = anchor;
-    m_caret = caret;
-    afterChange(0, true);
-    linesReplaced(
-        firstLine, lastLine - firstLine + 1, m_buffer.lineCount() - 1 - linesAfter - firstLine + 1);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-qsizetype TMemo::adjustedOffset(
-    qsizetype offset, std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
-{
-    qsizetype shift = 0;
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        const TextBuffer::Range &r = ranges[i];
-        if (r.start >= offset)
-            break;
-        // An offset inside a replaced range moves to the end of its new text.
-        shift += textOf(qsizetype(i)).size() - r.length;
-        if (offset < r.start + r.length)
-            return r.start + shift + r.length;
-    }
-    return offset + shift;
 }
 
 void TMemo::undoLast()
 {
-    if (!m_buffer.canUndo())
+    const std::optional<TextDocument::Range> back = m_document->undo();
+    if (!back)
         return;
-    const qsizetype linesBefore = m_buffer.lineCount();
-    TextBuffer::Range back;
-    try {
-        back = m_buffer.undo();
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    m_anchor = m_caret = back.start + back.length;
-    // Lines changed when their number did or the text put back holds a break; otherwise
-    // every change lay on the one line, and its marks before the change stay good.
-    const TextBuffer::Pieces restored = m_buffer.range(back.start, back.length);
-    afterChange(back.start,
-        linesBefore != m_buffer.lineCount() || restored.first.contains('\n')
-            || restored.second.contains('\n'));
-    const qsizetype first = m_buffer.lineOf(back.start);
-    const qsizetype newCount = m_buffer.lineOf(m_caret) - first + 1;
-    linesReplaced(first, newCount - (m_buffer.lineCount() - linesBefore), newCount);
+    m_anchor = m_caret = back->start + back->length;
     ensureVisible(m_caret);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
 }
 
 void TMemo::cut()
@@ -386,7 +255,7 @@ void TMemo::cut()
     if (selLength() == 0)
         return;
     copy();
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     edit(selStart(), selLength(), {}, TextBuffer::EditKind::Other);
 }
 
@@ -408,7 +277,7 @@ bool TMemo::insertFromClipboard(bool primarySelection)
         *m_page, primarySelection ? QClipboard::Selection : QClipboard::Clipboard);
     if (!bytes)
         return false;
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     return edit(selStart(), selLength(), *bytes, TextBuffer::EditKind::Other);
 }
 
@@ -528,6 +397,12 @@ qsizetype TMemo::offsetAt(QPoint p, bool nearest)
 void TMemo::scrollCaret()
 {
     ensureVisible(m_caret);
+}
+
+void TMemo::takeFocus()
+{
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TMemo::ensureVisible(qsizetype offset)
