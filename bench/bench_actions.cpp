@@ -11,7 +11,6 @@
 #include "interfacefont.h"
 #include "tfinddialog.h"
 #include "tmemo.h"
-#include "tmemoeditcontrol.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -94,7 +93,8 @@ QStringList visibleLines(const TMemo &memo)
     const int count = memo.viewport()->height() / QFontMetrics(memo.font()).height() + 1;
     QStringList lines;
     for (int line = first; line < std::min(first + count, memo.lineCount()); ++line)
-        lines.append(memo.line(line));
+        lines.append(memo.document().decoded(
+            memo.document().lineStart(line), memo.document().lineLength(line)));
     return lines;
 }
 
@@ -144,7 +144,7 @@ void actions()
 
     TFindReplace find(TFindDialog::factory(nullptr, nullptr));
     find.setOptions({frDown});
-    find.setEditControl(new TMemoEditControl(&memo));
+    find.setEditControl(&memo);
     find.setShowDialogs(false);
     find.setFindText(QStringLiteral("FILES=41"));
     memo.setSelStart(int(text.size() / 4));
