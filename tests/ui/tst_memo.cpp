@@ -496,7 +496,11 @@ void TestMemo::everyPrintableByteHasAGlyph()
         const QChar ch = codePage.toUnicode(uchar(b));
         if (ch.category() == QChar::Other_Control || !raw.supportsCharacter(ch))
             continue;
-        QVERIFY2(byteFont.hasGlyph(uchar(b)), qPrintable(QString("byte %1").arg(b, 0, 16)));
+        const QString where = QString("byte %1").arg(b, 0, 16);
+        QVERIFY2(byteFont.hasGlyph(uchar(b)), qPrintable(where));
+        // As wide as Qt lays the character out.
+        QVERIFY2(byteFont.advance(uchar(b)) == QFontMetrics(font).horizontalAdvance(ch),
+            qPrintable(where));
     }
     // The soft hyphen shows as a hyphen, as wide as one.
     QVERIFY(byteFont.hasGlyph(0xad));

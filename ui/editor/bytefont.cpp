@@ -13,19 +13,6 @@ namespace {
 
 constexpr char16_t SoftHyphen = 0x00AD;
 
-// The glyph of ch in raw, or 0 when the font has none.
-quint32 glyphOf(const QRawFont &raw, QChar ch)
-{
-    if (!raw.isValid())
-        return 0;
-    quint32 glyph = 0;
-    // In: room for one glyph; out: how many were written.
-    int count = 1;
-    if (!raw.glyphIndexesForChars(&ch, 1, &glyph, &count) || count != 1)
-        return 0;
-    return glyph;
-}
-
 } // namespace
 
 ByteFont::ByteFont(const QFont &font, const CodePage &page)
@@ -40,12 +27,27 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
     m_average = std::max(1, metrics.averageCharWidth());
     m_tabWidth = 8 * m_average;
     m_raw = QRawFont::fromFont(m_font);
+    std::array<QChar, 256> chars;
     for (int b = 0; b < 256; ++b) {
-        QChar ch = page.toUnicode(uchar(b));
+        chars[b] = page.toUnicode(uchar(b));
         // A soft hyphen stands in the text as a hyphen, as the edit control shows it.
-        if (ch == QChar(SoftHyphen))
-            ch = QLatin1Char('-');
-        const quint32 glyph = glyphOf(m_raw, ch);
+        if (chars[b] == QChar(SoftHyphen))
+            chars[b] = QLatin1Char('-');
+    }
+    // All 256 glyphs and their advances in one go each: a font's first use costs a good
+    // part of start-up.
+    QList<quint32> glyphs(256, 0);
+    QList<QPointF> advances;
+    // In: room for 256 glyphs; out: how many were written.
+    int count = 256;
+    if (m_raw.isValid() && m_raw.glyphIndexesForChars(chars.data(), 256, glyphs.data(), &count)
+        && count == 256)
+        advances = m_raw.advancesForGlyphIndexes(glyphs);
+    else
+        glyphs.fill(0);
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = chars[b];
+        const quint32 glyph = glyphs[b];
         m_glyph[b] = glyph;
         if (b == 0) {
             m_kind[b] = Kind::Nul;
@@ -57,8 +59,11 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
             // Control characters have no glyph: a hollow box shows where they are.
             m_kind[b] = Kind::Control;
             m_advance[b] = std::max(4, m_average);
+        } else if (glyph != 0) {
+            m_kind[b] = Kind::Glyph;
+            m_advance[b] = std::max(0, qRound(advances[b].x()));
         } else {
-            m_kind[b] = glyph != 0 ? Kind::Glyph : Kind::Fallback;
+            m_kind[b] = Kind::Fallback;
             m_advance[b] = std::max(0, metrics.horizontalAdvance(ch));
         }
     }
