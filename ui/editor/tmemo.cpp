@@ -294,14 +294,16 @@ void TMemo::setTextColor(const QColor &color)
 
 void TMemo::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange)
+    // A font change passed down from the window often brings the font already in use.
+    if (e->type() == QEvent::FontChange && font() != m_fontInUse)
         fontChanged();
     QAbstractScrollArea::changeEvent(e);
 }
 
 void TMemo::fontChanged()
 {
-    m_font = std::make_unique<ByteFont>(font(), *m_page);
+    m_fontInUse = font();
+    m_font = std::make_unique<ByteFont>(m_fontInUse, *m_page);
     m_layout.setFont(m_font.get());
     m_widths.setFont(m_font.get());
     updateContentWidth();

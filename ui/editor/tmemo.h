@@ -171,6 +171,8 @@ private:
     // What the editor's own edit took out of a very long line, in pixels.
     int m_removedWidth = 0;
     std::unique_ptr<ByteFont> m_font;
+    // The widget's font that m_font was made from.
+    QFont m_fontInUse;
     // While the editor's own edit is under way: it places the caret and tells
     // accessibility itself.
     bool m_editing = false;
