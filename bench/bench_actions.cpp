@@ -76,15 +76,12 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// The median of Presses runs of action followed by a repaint of view and whatever else
-// the action left to paint.
-double perAction(QWidget *view, const std::function<void()> &action)
+double elapsedMs(const std::function<void()> &job)
 {
-    return Bench::medianMs(Presses, [&] {
-        action();
-        view->repaint();
-        settle();
-    });
+    QElapsedTimer t;
+    t.start();
+    job();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 QStringList visibleLines(const TMemo &memo)
@@ -98,13 +95,31 @@ QStringList visibleLines(const TMemo &memo)
     return lines;
 }
 
-double floorFor(const TMemo &memo)
+// Prints the median of Presses runs of action followed by a repaint of the editor (and
+// whatever else the action left to paint) beside the median repaint of the floor, the
+// two taking turns so that a busy spell of the machine falls on both alike.
+void perAction(const QString &what, TMemo &memo, const std::function<void()> &action)
 {
     GlyphRunWidget bare(memo.font(), visibleLines(memo), memo.viewport()->width());
     bare.resize(memo.viewport()->size());
     bare.show();
     settle();
-    return perAction(&bare, [] {});
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (int i = 0; i < Presses; ++i) {
+        ours.push_back(elapsedMs([&] {
+            action();
+            memo.viewport()->repaint();
+            settle();
+        }));
+        floor.push_back(elapsedMs([&] {
+            bare.repaint();
+            settle();
+        }));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(floor.begin(), floor.end());
+    Bench::row(what, ours[ours.size() / 2], floor[floor.size() / 2], "ms", 1.5);
 }
 
 void actions()
@@ -126,21 +141,18 @@ void actions()
     memo.setSelStart(int(text.size() / 2));
     memo.scrollCaret();
     settle();
-    const double key = perAction(memo.viewport(), [&] {
+    perAction("key in the middle of 90 MB, painted (vs glyph runs)", memo, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(&memo, &press);
     });
-    Bench::row(
-        "key in the middle of 90 MB, painted (vs glyph runs)", key, floorFor(memo), "ms", 1.5);
 
     memo.setSelStart(int(text.size() / 3));
     memo.scrollCaret();
     settle();
-    const double pageDown = perAction(memo.viewport(), [&] {
+    perAction("Page Down in 90 MB, painted (vs glyph runs)", memo, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(&memo, &press);
     });
-    Bench::row("Page Down in 90 MB, painted (vs glyph runs)", pageDown, floorFor(memo), "ms", 1.5);
 
     TFindReplace find(TFindDialog::factory(nullptr, nullptr));
     find.setOptions({frDown});
@@ -150,11 +162,10 @@ void actions()
     memo.setSelStart(int(text.size() / 4));
     find.FindNext();
     settle();
-    const double findNext = perAction(memo.viewport(), [&] { find.FindNext(); });
+    perAction(
+        "Find Next, near hit in 90 MB, painted (vs glyph runs)", memo, [&] { find.FindNext(); });
     if (memo.selText() != QStringLiteral("FILES=41"))
         qFatal("Find Next missed the hit");
-    Bench::row("Find Next, near hit in 90 MB, painted (vs glyph runs)", findNext, floorFor(memo),
-        "ms", 1.5);
 }
 
 double medianRunMs(const QString &program, const QStringList &args, int runs)
