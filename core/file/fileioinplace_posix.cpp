@@ -6,13 +6,11 @@
 
 #include "core/file/fileio.h"
 
+#include "core/file/fileiounix.h"
 #include "core/file/hostpath.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
-
-#ifdef Q_OS_UNIX
-#include "core/file/fileiounix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,23 +146,6 @@ bool makeCopy(int fd, const QByteArray &path, Copy &copy, int &err)
         && copyTo(fd, folder + '/' + cachedCopyStem(path), copy, err);
 }
 
-// Claims the disk space for size bytes, so that a full disk stops the save before the
-// old content is touched. A file system that cannot reserve space is written without.
-bool reserve(int fd, qint64 size)
-{
-    if (size <= 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
-        return true;
-    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
-}
-
-// Gives back the space reserved past the end of a file that keeps its old size.
-void release(int fd, off_t oldSize, qint64 reserved)
-{
-    if (reserved > oldSize)
-        ::fallocate(
-            fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, off_t(reserved) - oldSize);
-}
-
 bool writeNewContent(int fd, Source &source, qint64 size)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAllTo(fd, source))
@@ -241,13 +222,13 @@ bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
     const qint64 size = sizeOf(source);
     int err = 0;
     Copy copy;
-    if (!reserve(fd, size)) {
+    if (!reserveSpace(fd, size)) {
         err = errno;
         ::close(fd);
         return fail(reason, err);
     }
     if (!makeCopy(fd, path, copy, err)) {
-        release(fd, st.st_size, size);
+        releaseSpace(fd, st.st_size, size);
         ::close(fd);
         return fail(reason, err);
     }
@@ -288,5 +269,3 @@ QStringList leftoverCopies(const QString &hostPath)
 }
 
 } // namespace FileIO
-
-#endif

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces shared by the Unix file writing in fileio.cpp and fileioinplace.cpp.
+// Pieces shared by the Unix file code, and the calls that differ between Unix systems.
 
 #include "core/file/fileio.h"
 
@@ -27,5 +27,12 @@ bool writeAllTo(int fd, Source &source);
 qint64 sizeOf(Source &source);
 // Writes the file in place, keeping a copy of its old content until the new one is safe.
 bool writeInPlace(const QByteArray &path, Source &source, QString *reason);
+
+// Claims the disk space for size bytes of fd without changing its size, so that a full
+// disk stops a save before the old content is touched. True also where the file system
+// cannot reserve space: the file is then written without.
+bool reserveSpace(int fd, qint64 size);
+// Gives back the space reserved past the end of a file that keeps its old size.
+void releaseSpace(int fd, off_t oldSize, qint64 reserved);
 
 } // namespace FileIO::Unix
