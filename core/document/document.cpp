@@ -76,7 +76,7 @@ void Document::LoadDocument(const QString &path)
     }
     FileName = path;
     m_hasFile = true;
-    reportLeftoverCopies(path);
+    reportLeftoverCopy(path);
 }
 
 FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
@@ -92,15 +92,15 @@ FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
     return LineReader::read(hostPath, m_maxFileBytes, lines);
 }
 
-void Document::reportLeftoverCopies(const QString &path)
+void Document::reportLeftoverCopy(const QString &path)
 {
-    const QStringList copies = FileIO::leftoverCopies(DosPath::toHost(path));
-    if (copies.isEmpty())
+    const QString copy = FileIO::leftoverCopy(DosPath::toHost(path));
+    if (copy.isEmpty())
         return;
     m_window.showInformation(
         QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого "
                           "этого файла:\n")
-        + copies.join(QLatin1Char('\n')));
+        + copy);
 }
 
 Document::Answer Document::AskSaveChanges()

@@ -60,8 +60,8 @@ public:
 private:
     // Asks about unsaved changes and saves on Yes; true when the caller may go on.
     bool settleUnsavedChanges();
-    // Tells where copies of the file's old content are that a killed save left behind.
-    void reportLeftoverCopies(const QString &path);
+    // Tells where the copy of the file's old content is that a killed save left behind.
+    void reportLeftoverCopy(const QString &path);
     bool write();
     // Reads the file into lines, or takes them from the early reading.
     FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);

@@ -65,14 +65,17 @@ bool createNew(const QString &hostPath);
 // not be given back, and files in a directory we may not write are written in place:
 // their space is reserved first and a synced copy of the old content is kept until the
 // new one is on disk. A file the user may not write, and anything but a regular file, is
-// refused. Temporary files abandoned by earlier, killed saves into the same directory are
-// removed. On failure reason says why.
+// refused, as is a link another user put in a shared sticky folder (like /tmp).
+// Temporary files abandoned by earlier, killed saves into the same directory are
+// removed, and so is a copy a killed save left. On failure reason says why.
 bool writeFile(const QString &hostPath, Source &source, QString *reason = nullptr);
 bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason = nullptr);
 
-// Copies of the old content of hostPath that an in-place save killed before it finished
-// left behind (beside the file or in the user's cache folder), as host paths.
-QStringList leftoverCopies(const QString &hostPath);
+// The copy of the old content of hostPath that an in-place save killed before it
+// finished left behind (beside the file or in the user's cache folder), as a host path;
+// empty when there is none. Only one is ever kept, the newest complete one, and a later
+// successful save of the file removes it.
+QString leftoverCopy(const QString &hostPath);
 
 // For tests: called with the name of each step a save reaches ("temporary-written",
 // "copy-made", "in-place-written"), so that a test can stop the process there.

@@ -7,8 +7,11 @@
 #include "core/file/fileiounix.h"
 #include "core/file/hostpath.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -103,6 +106,52 @@ bool writeAllTo(int fd, Source &source)
     }
 }
 
+bool createTemporary(const QByteArray &dir, const QByteArray &nameTemplate, Temporary &temporary)
+{
+    temporary = Temporary();
+    temporary.name = nameTemplate;
+    temporary.fd = openUnnamed(dir);
+    temporary.unnamed = temporary.fd >= 0;
+    if (!temporary.unnamed)
+        temporary.fd = ::mkostemp(temporary.name.data(), O_CLOEXEC);
+    // The mode must not depend on the umask: kept copies are told from others' by it.
+    if (temporary.fd >= 0 && ::fchmod(temporary.fd, 0600) != 0) {
+        const int err = errno;
+        discardTemporary(temporary);
+        errno = err;
+        return false;
+    }
+    return temporary.fd >= 0;
+}
+
+bool nameTemporary(Temporary &temporary)
+{
+    if (!temporary.unnamed)
+        return true;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const qsizetype unique = temporary.name.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (qsizetype i = unique; i < temporary.name.size(); ++i)
+            temporary.name[i] = letters[QRandomGenerator::global()->bounded(62)];
+        if (linkUnnamed(temporary.fd, temporary.name)) {
+            temporary.unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+void discardTemporary(Temporary &temporary)
+{
+    if (!temporary.unnamed && !temporary.name.isEmpty())
+        ::unlink(temporary.name.constData());
+    if (temporary.fd >= 0)
+        ::close(temporary.fd);
+    temporary = Temporary();
+}
+
 qint64 sizeOf(Source &source)
 {
     source.rewind();
@@ -191,6 +240,19 @@ private:
     QByteArray m_bytes;
 };
 
+// Whether a link may be followed where it lies. In a sticky folder anyone may write
+// (like /tmp), a link planted by another user would turn our save into a write to a
+// file of their choosing; as the kernel does for its own opens, such a link is followed
+// only when we or the folder's owner own it.
+bool mayFollowLink(const QByteArray &link, const struct stat &linkStat)
+{
+    struct stat dir { };
+    if (::stat(directoryOf(link).constData(), &dir) != 0)
+        return false;
+    const bool sharedSticky = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return !sharedSticky || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+}
+
 // Follows symbolic links to the name they finally lead to, whether or not a file of that
 // name exists yet, so that a save through a dangling link creates the link's target.
 bool resolveLinks(QByteArray &path)
@@ -199,6 +261,10 @@ bool resolveLinks(QByteArray &path)
         struct stat st { };
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
+        if (!mayFollowLink(path, st)) {
+            errno = EACCES;
+            return false;
+        }
         QByteArray target(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0 || n >= target.size())
@@ -312,12 +378,13 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
 {
     const QByteArray dir = directoryOf(path);
     removeAbandonedTemporaries(dir);
-    QByteArray tmpl = dir + '/' + kTempPrefix + QByteArray(kTempSuffixLength, 'X');
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
+    Temporary temporary;
+    if (!createTemporary(
+            dir, dir + '/' + kTempPrefix + QByteArray(kTempSuffixLength, 'X'), temporary)) {
         *couldNotStart = true;
         return fail(reason, errno);
     }
+    const int fd = temporary.fd;
     // Held while we write: a later save tells a leftover of a killed save by its free lock.
     ::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = writeAllTo(fd, source);
@@ -325,8 +392,7 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     if (ok && old)
         copyAttributes(path, fd);
     if (ok && !copyOwnerAndMode(fd, old)) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
+        discardTemporary(temporary);
         *couldNotStart = old != nullptr;
         return fail(reason, EPERM);
     }
@@ -335,16 +401,23 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
         err = errno;
     }
     step("temporary-written");
-    if (::close(fd) != 0 && ok) {
+    if (ok && !nameTemporary(temporary)) {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmpl.constData(), path.constData()) != 0) {
+    if (ok) {
+        temporary.fd = -1;
+        if (::close(fd) != 0) {
+            ok = false;
+            err = errno;
+        }
+    }
+    if (ok && ::rename(temporary.name.constData(), path.constData()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        ::unlink(tmpl.constData());
+        discardTemporary(temporary);
         return fail(reason, err);
     }
     syncDirectory(dir);
@@ -413,8 +486,10 @@ bool writeFile(const QString &hostPath, Source &source, QString *reason)
             return writeInPlace(path, source, reason);
     }
     bool couldNotStart = false;
-    if (replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart, reason))
+    if (replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart, reason)) {
+        removeLeftoverCopies(path);
         return true;
+    }
     if (exists && couldNotStart)
         return writeInPlace(path, source, reason);
     return false;

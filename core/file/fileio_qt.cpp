@@ -84,7 +84,7 @@ bool createNew(const QString &hostPath)
     return !hostPath.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
-QStringList leftoverCopies(const QString &)
+QString leftoverCopy(const QString &)
 {
     return {};
 }

@@ -31,6 +31,8 @@ using namespace Unix;
 
 const QByteArray kCopySuffix = QByteArrayLiteral(".bootpad-old");
 constexpr int kUniqueLength = 7; // "-XXXXXX"
+// The mode of every copy we make; others are not ours.
+constexpr mode_t kCopyMode = 0600;
 // Keeps a copy's name in the cache folder within the longest name a folder takes.
 constexpr qsizetype kCachedBaseLength = 100;
 
@@ -55,8 +57,8 @@ bool makeFolders(const QByteArray &dir)
     }
 }
 
-// The names of the copies of a file: beside it, and in the cache folder (there named
-// after a digest of the file's full path, which one folder holds for every file).
+// The name of a file's copy beside it, and in the cache folder (there named after a
+// digest of the file's full path, which one folder holds for every file).
 QByteArray copyNameBeside(const QByteArray &path)
 {
     return path + kCopySuffix;
@@ -74,15 +76,77 @@ QByteArray cachedCopyStem(const QByteArray &path)
     return key + '-' + baseNameOf(path).left(kCachedBaseLength) + kCopySuffix;
 }
 
-// Creates the file for a copy named name, or name-XXXXXX when a copy of that name is
-// already there (a killed save's, which must not be overwritten).
-int createCopyFile(QByteArray &name)
+// Where a copy of path may be: beside it first, then in the cache folder.
+QList<QByteArray> copyNames(const QByteArray &path)
 {
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST)
-        return fd;
-    name += "-XXXXXX";
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    QList<QByteArray> names{copyNameBeside(path)};
+    const QByteArray folder = cacheFolder();
+    if (!folder.isEmpty())
+        names.append(folder + '/' + cachedCopyStem(path));
+    return names;
+}
+
+// Copies are ours when they are regular files of ours, with one name and the mode we
+// give them: a file someone else put at such a name is never reported, used or removed.
+bool isOurCopy(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == kCopyMode
+        && st.st_nlink == 1;
+}
+
+enum class CopyState { None, Abandoned, InUse, NotOurs };
+
+// What is at a copy's name. A copy of ours nobody holds locked was left by a save that
+// did not finish; a locked one belongs to a save still running.
+CopyState copyState(const QByteArray &name, struct stat *found = nullptr)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? CopyState::None : CopyState::NotOurs;
+    struct stat st { };
+    CopyState state = CopyState::NotOurs;
+    if (::fstat(fd, &st) == 0 && isOurCopy(st))
+        state = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? CopyState::Abandoned : CopyState::InUse;
+    ::close(fd);
+    if (found)
+        *found = st;
+    return state;
+}
+
+// Removes an abandoned copy of ours at name, checking under its lock that the name
+// still leads to it.
+void removeIfAbandoned(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st { };
+    struct stat now { };
+    if (::fstat(fd, &st) == 0 && isOurCopy(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::lstat(name.constData(), &now) == 0 && now.st_ino == st.st_ino
+        && now.st_dev == st.st_dev) {
+        ::unlink(name.constData());
+    }
+    ::close(fd);
+}
+
+// Removes what a save killed while it named a copy left: name-XXXXXX files of ours.
+void removeUnfinishedCopies(const QByteArray &name)
+{
+    const QByteArray dir = directoryOf(name);
+    const QByteArray stem = baseNameOf(name) + '-';
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    QList<QByteArray> found;
+    while (const dirent *entry = ::readdir(d)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName.size() == stem.size() + kUniqueLength - 1 && entryName.startsWith(stem))
+            found.append(dir + '/' + entryName);
+    }
+    ::closedir(d);
+    for (const QByteArray &unfinished : found)
+        removeIfAbandoned(unfinished);
 }
 
 bool copyBytes(int from, int to)
@@ -112,38 +176,52 @@ struct Copy {
     int fd = -1;
 };
 
-// Makes a synced copy of the open file fd at name (or name-XXXXXX); false with err set
-// when it cannot be made there.
+// Makes a synced copy of the open file fd at name, replacing an older copy there: the
+// newest complete copy is the one worth keeping. It gets its name only once it is
+// complete. False with err set when it cannot be made there.
 bool copyTo(int fd, const QByteArray &name, Copy &copy, int &err)
 {
+    if (copyState(name) == CopyState::InUse) {
+        err = EBUSY;
+        return false;
+    }
+    Temporary temporary;
+    if (!createTemporary(directoryOf(name), name + "-XXXXXX", temporary)) {
+        err = errno;
+        return false;
+    }
+    ::flock(temporary.fd, LOCK_EX | LOCK_NB);
+    if (!copyBytes(fd, temporary.fd) || ::fsync(temporary.fd) != 0 || !nameTemporary(temporary)
+        || ::rename(temporary.name.constData(), name.constData()) != 0) {
+        err = errno;
+        discardTemporary(temporary);
+        return false;
+    }
     copy.name = name;
-    copy.fd = createCopyFile(copy.name);
-    if (copy.fd < 0) {
-        err = errno;
-        return false;
-    }
-    ::flock(copy.fd, LOCK_EX | LOCK_NB);
-    if (!copyBytes(fd, copy.fd) || ::fsync(copy.fd) != 0) {
-        err = errno;
-        ::unlink(copy.name.constData());
-        ::close(copy.fd);
-        copy.fd = -1;
-        return false;
-    }
-    syncDirectory(directoryOf(copy.name));
+    copy.fd = temporary.fd;
+    syncDirectory(directoryOf(name));
     return true;
 }
 
 // Makes a copy of the open file fd beside path, or in the cache folder where the file's
-// own folder takes no new file or has no room for it. The copy stays locked while the
-// save runs.
+// own folder takes no new file or has no room for it; any other copy of the file goes.
+// The copy stays locked while the save runs.
 bool makeCopy(int fd, const QByteArray &path, Copy &copy, int &err)
 {
-    if (copyTo(fd, copyNameBeside(path), copy, err))
+    const QList<QByteArray> names = copyNames(path);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0 && !makeFolders(directoryOf(names[i])))
+            continue;
+        if (!copyTo(fd, names[i], copy, err))
+            continue;
+        for (const QByteArray &name : names) {
+            if (name != copy.name)
+                removeIfAbandoned(name);
+            removeUnfinishedCopies(name);
+        }
         return true;
-    const QByteArray folder = cacheFolder();
-    return !folder.isEmpty() && makeFolders(folder)
-        && copyTo(fd, folder + '/' + cachedCopyStem(path), copy, err);
+    }
+    return false;
 }
 
 bool writeNewContent(int fd, Source &source, qint64 size)
@@ -161,48 +239,14 @@ bool restoreOldContent(int copyFd, int fd, off_t size)
 
 void finishCopy(Copy &copy, bool remove)
 {
-    if (remove)
+    struct stat mine { };
+    struct stat there { };
+    // Only while the name still leads to this copy.
+    if (remove && ::fstat(copy.fd, &mine) == 0 && ::lstat(copy.name.constData(), &there) == 0
+        && mine.st_ino == there.st_ino && mine.st_dev == there.st_dev) {
         ::unlink(copy.name.constData());
+    }
     ::close(copy.fd);
-}
-
-// Whether name is a copy of base: base.bootpad-old or base.bootpad-old-XXXXXX.
-bool isCopyName(const QByteArray &name, const QByteArray &stem)
-{
-    return name == stem
-        || (name.size() == stem.size() + kUniqueLength && name.startsWith(stem + '-'));
-}
-
-// A copy nobody holds locked was left by a save that did not finish.
-bool isAbandoned(const QByteArray &name)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st { };
-    const bool abandoned
-        = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    ::close(fd);
-    return abandoned;
-}
-
-void collectCopies(const QByteArray &dir, const QByteArray &stem, QStringList &found)
-{
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(d)) {
-        const QByteArray name(entry->d_name);
-        if (isCopyName(name, stem))
-            names.append(dir + '/' + name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const QByteArray &name : names) {
-        if (isAbandoned(name))
-            found.append(HostPath::fromNative(name));
-    }
 }
 
 } // namespace
@@ -211,7 +255,9 @@ namespace Unix {
 
 bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The name was resolved already: a link put there since is not followed.
+    const int fd
+        = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return fail(reason, errno);
     struct stat st { };
@@ -249,9 +295,15 @@ bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
     return false;
 }
 
+void removeLeftoverCopies(const QByteArray &path)
+{
+    for (const QByteArray &name : copyNames(path))
+        removeIfAbandoned(name);
+}
+
 } // namespace Unix
 
-QStringList leftoverCopies(const QString &hostPath)
+QString leftoverCopy(const QString &hostPath)
 {
     QByteArray path;
     if (!HostPath::toNative(hostPath, path) || path.isEmpty())
@@ -260,12 +312,20 @@ QStringList leftoverCopies(const QString &hostPath)
         path = real;
         std::free(real);
     }
-    QStringList found;
-    collectCopies(directoryOf(path), baseNameOf(path) + kCopySuffix, found);
-    const QByteArray folder = cacheFolder();
-    if (!folder.isEmpty())
-        collectCopies(folder, cachedCopyStem(path), found);
-    return found;
+    QByteArray newest;
+    struct timespec newestTime { };
+    for (const QByteArray &name : copyNames(path)) {
+        struct stat st { };
+        if (copyState(name, &st) != CopyState::Abandoned)
+            continue;
+        if (newest.isEmpty() || st.st_mtim.tv_sec > newestTime.tv_sec
+            || (st.st_mtim.tv_sec == newestTime.tv_sec
+                && st.st_mtim.tv_nsec > newestTime.tv_nsec)) {
+            newest = name;
+            newestTime = st.st_mtim;
+        }
+    }
+    return newest.isEmpty() ? QString() : HostPath::fromNative(newest);
 }
 
 } // namespace FileIO

@@ -275,8 +275,11 @@ void TestForm1::copyLeftByKilledSaveIsReported()
 {
     QVERIFY(TestFiles::write(file("cut.ini"), "[cut"));
     QVERIFY(TestFiles::write(file("cut.ini.bootpad-old"), "[cut short]\r\n"));
+    QVERIFY(::chmod(QFile::encodeName(file("cut.ini.bootpad-old")).constData(), 0600) == 0);
+    // Not made with the mode we give our copies: someone else's.
     QVERIFY(TestFiles::write(file("other.ini"), "x"));
-    QVERIFY(TestFiles::write(file("other.ini.bootpad-old-x"), "not a copy of ours"));
+    QVERIFY(TestFiles::write(file("other.ini.bootpad-old"), "not a copy of ours"));
+    QVERIFY(::chmod(QFile::encodeName(file("other.ini.bootpad-old")).constData(), 0644) == 0);
     TForm1 *form = makeForm({file("cut.ini")});
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("[cut"));
     const QString notice
@@ -292,6 +295,7 @@ void TestForm1::copyLeftByKilledSaveIsReported()
     // A copy still locked belongs to a save running now, in another window.
     QVERIFY(TestFiles::write(file("busy.ini"), "x"));
     QVERIFY(TestFiles::write(file("busy.ini.bootpad-old"), "old"));
+    QVERIFY(::chmod(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), 0600) == 0);
     const int held = ::open(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), O_RDONLY);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     form->document().LoadDocument(file("busy.ini"));
