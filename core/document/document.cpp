@@ -151,8 +151,15 @@ void Document::open()
 bool Document::write()
 {
     const std::unique_ptr<FileIO::Source> content = m_editor.fileSource();
+    const QString host = DosPath::toHost(FileName);
     QString reason;
-    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
+    bool written = false;
+    // A drive-letter path whose links lead off its drive has no host path.
+    if (host.isEmpty() && DosPath::hasDriveLetter(FileName))
+        reason = QStringLiteral("The path leads out of its drive");
+    else
+        written = FileIO::writeFile(host, *content, &reason);
+    if (!written) {
         QString text = QStringLiteral("Cannot create file %1").arg(FileName);
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;

@@ -55,6 +55,11 @@ ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);
 // Whether a regular file of that name can be opened for reading.
 bool canOpenForReading(const QString &hostPath);
 
+// The absolute name that opening or creating hostPath reaches: every symbolic link
+// followed, a dangling one too, and each ".." taken where the system takes it. Empty
+// when that cannot be told (a loop of links, an unreadable link).
+QString resolvedPath(const QString &hostPath);
+
 // Creates a new empty file; never replaces or truncates an existing one.
 bool createNew(const QString &hostPath);
 

@@ -495,6 +495,74 @@ bool writeFile(const QString &hostPath, Source &source, QString *reason)
     return false;
 }
 
+namespace {
+
+// Splits a path into the stack of its components, the first on top.
+void pushComponents(const QByteArray &path, QList<QByteArray> &pending)
+{
+    const QList<QByteArray> parts = path.split('/');
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        if (!parts[i].isEmpty() && parts[i] != ".")
+            pending.append(parts[i]);
+    }
+}
+
+bool resolveNative(const QByteArray &path, QByteArray &out)
+{
+    QByteArray resolved; // absolute, without a trailing slash: empty is the root
+    if (!path.startsWith('/')) {
+        char *cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return false;
+        resolved = cwd;
+        std::free(cwd);
+        if (resolved == "/")
+            resolved.clear();
+    }
+    QList<QByteArray> pending;
+    pushComponents(path, pending);
+    int links = 0;
+    bool missing = false; // nothing exists below a missing name
+    while (!pending.isEmpty()) {
+        const QByteArray part = pending.takeLast();
+        if (part == "..") {
+            resolved.truncate(std::max<qsizetype>(0, resolved.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = resolved + '/' + part;
+        struct stat st { };
+        if (!missing && ::lstat(next.constData(), &st) != 0)
+            missing = true;
+        if (missing || !S_ISLNK(st.st_mode)) {
+            resolved = next;
+            continue;
+        }
+        if (++links > 40)
+            return false;
+        QByteArray target(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size())
+            return false;
+        target.truncate(n);
+        if (target.startsWith('/'))
+            resolved.clear();
+        pushComponents(target, pending);
+    }
+    out = resolved.isEmpty() ? QByteArray("/") : resolved;
+    return true;
+}
+
+} // namespace
+
+QString resolvedPath(const QString &hostPath)
+{
+    QByteArray path;
+    QByteArray resolved;
+    if (!toNative(hostPath, path) || !resolveNative(path, resolved))
+        return QString();
+    return HostPath::fromNative(resolved);
+}
+
 bool createNew(const QString &hostPath)
 {
     QByteArray path;

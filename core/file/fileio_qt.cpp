@@ -78,6 +78,13 @@ bool writeFile(const QString &hostPath, Source &source, QString *reason)
     return true;
 }
 
+QString resolvedPath(const QString &hostPath)
+{
+    const QFileInfo info(hostPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
 bool createNew(const QString &hostPath)
 {
     QFile file(hostPath);
