@@ -33,21 +33,25 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Takes a file as it is read: its size first, then its bytes piece by piece, in order.
+// Takes a file as it is read: its size first (as the system reports it: a file may give
+// more, or report 0 and give some), then its bytes piece by piece, in order.
 class Sink {
 public:
     virtual ~Sink() = default;
     virtual void begin(qint64 size) = 0;
     virtual void append(QByteArrayView piece) = 0;
+    // True once what the sink holds would pass its limit: the read stops as TooLarge.
+    virtual bool full() const { return false; }
 };
 
 enum class ReadStatus { Ok, CannotOpen, TooLarge };
 
 // Host paths are names as HostPath carries them, so that any name the system gave works.
 
-// Reads a whole regular file (through symbolic links). A file larger than maxBytes, or one
-// that memory cannot hold, is refused as TooLarge; a FIFO, device or socket is never
-// opened for reading (it could block or never end) and gives CannotOpen.
+// Reads a whole regular file (through symbolic links), to its end even where that lies
+// past the size the system reports (files in /proc report 0). A file larger than
+// maxBytes, or one that memory cannot hold, is refused as TooLarge; a FIFO, device or
+// socket is never opened for reading (it could block or never end) and gives CannotOpen.
 ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out);
 // The same, handing the file to sink a piece at a time while each piece is in the cache.
 ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);

@@ -212,21 +212,24 @@ ReadStatus readOpened(int fd, qint64 maxBytes, Sink &sink)
         return ReadStatus::TooLarge;
     sink.begin(st.st_size);
     std::vector<char> piece(static_cast<size_t>(kReadPiece));
-    // The file may shrink while we read it; keep what is really there, and no more than
-    // its size said, so a file growing meanwhile cannot pass the limit.
-    qint64 left = st.st_size;
-    while (left > 0) {
-        const ssize_t got = ::read(fd, piece.data(), size_t(std::min<qint64>(left, kReadPiece)));
+    // To the end of the file, whatever its size said: it may have grown meanwhile, or be
+    // one of the files whose size is 0 until they are read. The limit holds all the same.
+    qint64 total = 0;
+    for (;;) {
+        if (sink.full())
+            return ReadStatus::TooLarge;
+        const ssize_t got = ::read(fd, piece.data(), size_t(kReadPiece));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return ReadStatus::CannotOpen;
         if (got == 0)
-            break;
+            return ReadStatus::Ok;
+        total += got;
+        if (total > maxBytes)
+            return ReadStatus::TooLarge;
         sink.append(QByteArrayView(piece.data(), got));
-        left -= got;
     }
-    return ReadStatus::Ok;
 }
 
 // Collects the pieces into one array.

@@ -33,12 +33,19 @@ ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
         return ReadStatus::CannotOpen;
     if (file.size() > maxBytes)
         return ReadStatus::TooLarge;
+    QByteArray bytes;
     try {
-        out = file.readAll();
+        // To the end, even past the size reported.
+        bytes = file.readAll();
     } catch (const std::bad_alloc &) {
         return ReadStatus::TooLarge;
     }
-    return file.error() == QFileDevice::NoError ? ReadStatus::Ok : ReadStatus::CannotOpen;
+    if (file.error() != QFileDevice::NoError)
+        return ReadStatus::CannotOpen;
+    if (bytes.size() > maxBytes)
+        return ReadStatus::TooLarge;
+    out = std::move(bytes);
+    return ReadStatus::Ok;
 }
 
 ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
@@ -49,6 +56,8 @@ ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
         try {
             sink.begin(bytes.size());
             sink.append(bytes);
+            if (sink.full())
+                return ReadStatus::TooLarge;
         } catch (const std::bad_alloc &) {
             return ReadStatus::TooLarge;
         }

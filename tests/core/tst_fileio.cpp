@@ -146,6 +146,8 @@ class TestFileIO : public QObject {
 
 private Q_SLOTS:
     void readLimits();
+    void readsToTheEnd_data();
+    void readsToTheEnd();
     void createNewNeverReplaces();
     void saveKeepsPermissions();
     void saveWritesThroughSymlink();
@@ -197,6 +199,74 @@ void TestFileIO::readLimits()
     QVERIFY(FileIO::canOpenForReading(path));
     QVERIFY(!FileIO::canOpenForReading(m_dir.path()));
     QVERIFY(!FileIO::canOpenForReading(QString()));
+}
+
+namespace {
+
+// Collects a file as it is read, appending grow bytes to it after the first piece.
+class GrowingSink : public FileIO::Sink {
+public:
+    GrowingSink(const QString &path, qsizetype grow)
+        : m_path(path)
+        , m_grow(grow)
+    {
+    }
+    void begin(qint64) override { }
+    void append(QByteArrayView piece) override
+    {
+        if (bytes.isEmpty() && m_grow > 0) {
+            QFile f(m_path);
+            if (f.open(QIODevice::Append))
+                f.write(QByteArray(m_grow, 'g'));
+        }
+        bytes += piece;
+    }
+    QByteArray bytes;
+
+private:
+    QString m_path;
+    qsizetype m_grow;
+};
+
+} // namespace
+
+void TestFileIO::readsToTheEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qsizetype>("grow");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("reports size 0") << "/proc/self/status" << qsizetype(0) << qint64(1 << 20)
+                                    << int(FileIO::ReadStatus::Ok) << QByteArray("Name:");
+    QTest::newRow("grows while read") << "" << qsizetype(300000) << qint64(1 << 20)
+                                      << int(FileIO::ReadStatus::Ok) << QByteArray("aaa");
+    QTest::newRow("grows past the limit") << "" << qsizetype(300000) << qint64(500000)
+                                          << int(FileIO::ReadStatus::TooLarge) << QByteArray();
+}
+
+void TestFileIO::readsToTheEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(qsizetype, grow);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, status);
+    QFETCH(QByteArray, starts);
+    const QByteArray start(300000, 'a');
+    if (path.isEmpty()) {
+        path = m_dir.filePath("growing.txt");
+        put(path, start);
+    }
+    GrowingSink sink(path, grow);
+    QCOMPARE(int(FileIO::readInto(path, maxBytes, sink)), status);
+    if (status != int(FileIO::ReadStatus::Ok))
+        return;
+    QVERIFY(sink.bytes.startsWith(starts));
+    if (grow > 0)
+        QCOMPARE(sink.bytes, start + QByteArray(grow, 'g'));
+    QByteArray all;
+    QCOMPARE(FileIO::readAll(path, maxBytes, all), FileIO::ReadStatus::Ok);
+    QVERIFY(all.startsWith(starts));
 }
 
 void TestFileIO::createNewNeverReplaces()
