@@ -149,12 +149,14 @@ void TestQtDialogs::fileDialogsChangeNoFiles()
         auto *model = dialog->findChild<QFileSystemModel *>();
         QVERIFY(model);
         QVERIFY(model->isReadOnly());
-        for (const char *name : {"qt_delete_action", "qt_rename_action", "qt_new_folder_action"}) {
+        for (const char *name : {"qt_delete_action", "qt_rename_action"}) {
             if (auto *action = dialog->findChild<QAction *>(name))
                 QVERIFY2(!action->isEnabled(), name);
         }
-        if (auto *button = dialog->findChild<QToolButton *>("newFolderButton"))
-            QVERIFY(!button->isEnabled());
+        // The context menu offers New Folder only as the button allows it.
+        auto *newFolder = dialog->findChild<QToolButton *>("newFolderButton");
+        QVERIFY(newFolder);
+        QVERIFY(!newFolder->isEnabled());
         dialog->reject();
     });
     if (save)
