@@ -190,6 +190,9 @@ void TForm1::buildEditor()
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
     Memo1->setModified(false);
+    // A paste, a Replace All or a key the editor cannot take is said, as a load is.
+    connect(Memo1, &TMemo::editRefused, this,
+        [this] { m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity")); });
     setFocusProxy(Memo1);
     Memo1->setFocus();
     // The Font dialog first offers the editor's own font.

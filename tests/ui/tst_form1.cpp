@@ -54,6 +54,8 @@ private Q_SLOTS:
     void pasteOutsideTheCodePage();
     void fontDialog();
     void layout();
+    void refusedEditIsReported_data();
+    void refusedEditIsReported();
 
 private:
     TForm1 *makeForm(const QStringList &args = {}, int codePage = 1252);
@@ -301,6 +303,37 @@ void TestForm1::copyLeftByKilledSaveIsReported()
     form->document().LoadDocument(file("busy.ini"));
     ::close(held);
     QVERIFY(m_fx->dialogs().calls().isEmpty());
+}
+
+void TestForm1::refusedEditIsReported_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("a key") << "key";
+    QTest::newRow("replace all") << "replace";
+}
+
+void TestForm1::refusedEditIsReported()
+{
+    QFETCH(QString, edit);
+    TForm1 *form = makeForm();
+    auto *memo = control<TMemo>(form, "Memo1");
+    QVERIFY(memo->setBytes("keep"));
+    memo->setModified(false);
+    memo->setCapacity(4);
+    memo->setSelStart(4);
+    if (edit == "paste") {
+        QApplication::clipboard()->setText("more");
+        form->PasteClipClick(nullptr);
+    } else if (edit == "key") {
+        type(form, "!");
+    } else {
+        const TextBuffer::Range everyE[] = {{1, 1}, {2, 1}};
+        memo->replaceByteRanges(everyE, [](qsizetype) { return QByteArrayView("ee"); });
+    }
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Text exceeds memo capacity"});
+    QCOMPARE(memo->bytes(), QByteArray("keep"));
+    QVERIFY(!memo->modified());
 }
 
 void TestForm1::nulBytesRoundTrip()

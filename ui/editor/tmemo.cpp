@@ -211,8 +211,10 @@ bool TMemo::edit(
     qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind)
 {
     if (m_buffer.length() - removeLength + bytes.size()
-        > std::min<qint64>(m_capacity, TextBuffer::MaxLength))
+        > std::min<qint64>(m_capacity, TextBuffer::MaxLength)) {
+        Q_EMIT editRefused();
         return false;
+    }
     const bool a11y = QAccessible::isActive();
     const QString removedText
         = a11y ? decode(m_buffer.range(start, removeLength), *m_page) : QString();
@@ -222,6 +224,7 @@ bool TMemo::edit(
     try {
         m_buffer.replace(start, removeLength, bytes, kind);
     } catch (const std::bad_alloc &) {
+        Q_EMIT editRefused();
         return false;
     }
     m_anchor = m_caret = start + bytes.size();
@@ -300,11 +303,19 @@ void TMemo::replaceByteRanges(
 {
     if (ranges.empty())
         return;
+    qint64 length = m_buffer.length();
+    for (size_t i = 0; i < ranges.size(); ++i)
+        length += textOf(qsizetype(i)).size() - ranges[i].length;
+    if (length > std::min<qint64>(m_capacity, TextBuffer::MaxLength)) {
+        Q_EMIT editRefused();
+        return;
+    }
     const qsizetype anchor = adjustedOffset(m_anchor, ranges, textOf);
     const qsizetype caret = adjustedOffset(m_caret, ranges, textOf);
     try {
         m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
+        Q_EMIT editRefused();
         return;
     }
     m_anchor = anchor;
@@ -341,6 +352,7 @@ void TMemo::undoLast()
     try {
         back = m_buffer.undo();
     } catch (const std::bad_alloc &) {
+        Q_EMIT editRefused();
         return;
     }
     m_anchor = m_caret = back.start + back.length;

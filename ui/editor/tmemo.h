@@ -103,6 +103,8 @@ public:
 
 Q_SIGNALS:
     void commandKey(const QKeySequence &key);
+    // An edit was refused (over capacity, or out of memory); the text is as it was.
+    void editRefused();
     // Right button released or the menu key pressed; at is in global coordinates.
     void contextMenuWanted(const QPoint &at);
 
