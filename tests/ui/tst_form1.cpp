@@ -320,7 +320,7 @@ void TestForm1::refusedEditIsReported()
     auto *memo = control<TMemo>(form, "Memo1");
     QVERIFY(memo->setBytes("keep"));
     memo->setModified(false);
-    memo->setCapacity(4);
+    memo->document().setCapacity(4);
     memo->setSelStart(4);
     if (edit == "paste") {
         QApplication::clipboard()->setText("more");
@@ -328,8 +328,10 @@ void TestForm1::refusedEditIsReported()
     } else if (edit == "key") {
         type(form, "!");
     } else {
-        const TextBuffer::Range everyE[] = {{1, 1}, {2, 1}};
-        memo->replaceByteRanges(everyE, [](qsizetype) { return QByteArrayView("ee"); });
+        // As Replace All applies its replacements.
+        const TextDocument::Range everyE[] = {{1, 1}, {2, 1}};
+        QVERIFY(!memo->document().replaceRanges(
+            everyE, [](qsizetype) { return QByteArrayView("ee"); }));
     }
     QCOMPARE(m_fx->dialogs().errors(), QStringList{"Text exceeds memo capacity"});
     QCOMPARE(memo->bytes(), QByteArray("keep"));
