@@ -95,7 +95,7 @@ int openAtLimit(const QString &path, const CodePage &page)
     const double mib = Bench::peakRssMiB();
     const TMemo *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
     std::printf("  %s: %s\n", qPrintable(QFileInfo(path).fileName()),
-        memo->buffer().length() > 1 ? "loaded" : "refused");
+        memo->document().length() > 1 ? "loaded" : "refused");
     std::printf("%f %f\n", ms, mib);
     return 0;
 }
