@@ -489,7 +489,8 @@ void TestDocument::linksOnDriveC()
         QVERIFY(TestFiles::read(base.filePath("drive/" + name)).startsWith("saved"));
         return;
     }
-    QCOMPARE(loadErrors, QStringList{"Cannot open file " + path});
+    QCOMPARE(
+        loadErrors, QStringList{"Cannot open file " + path + "\nThe path leads out of its drive"});
     QCOMPARE(m_window->errors,
         QStringList{"Cannot create file " + path + "\nThe path leads out of its drive"});
     QVERIFY(m_text->modified());
