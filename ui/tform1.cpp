@@ -189,6 +189,9 @@ void TForm1::buildEditor()
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
     Memo1->setModified(false);
+    // A paste, a Replace All or a key the text cannot take is said, as a load is.
+    connect(m_text, &TextDocument::editRefused, this,
+        [this] { m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity")); });
     setFocusProxy(Memo1);
     Memo1->setFocus();
     // The Font dialog first offers the editor's own font.

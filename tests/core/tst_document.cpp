@@ -7,6 +7,8 @@
 #include "testfiles.h"
 #include "testprefix.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void fileNameChoosesTheCodePage();
     void openDialogRemembersTheLastName();
     void windowsDirectoryShortcut();
+    void linksOnDriveC_data();
+    void linksOnDriveC();
     void sessionEnd_data();
     void sessionEnd();
 
@@ -461,6 +465,63 @@ void TestDocument::windowsDirectoryShortcut()
     QCOMPARE(doc.fileName(), QString("C:\\windows\\win.ini"));
     QCOMPARE(m_text->bytes(), QByteArray("[windows]\n"));
     QVERIFY(m_window->errors.isEmpty());
+}
+
+void TestDocument::linksOnDriveC_data()
+{
+    // Links on drive C: (the "@" stands for a folder outside the drive).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("to a file on the drive") << "AUTOEXEC.BAT"
+                                            << "windows/real.bat" << true;
+    QTest::newRow("dangling, on the drive") << "CONFIG.SYS"
+                                            << "windows/new.sys" << true;
+    QTest::newRow("to a file outside") << "AUTOEXEC.BAT"
+                                       << "@/outside.txt" << false;
+    QTest::newRow("dangling, outside") << "WIN.INI"
+                                       << "@/made.txt" << false;
+    QTest::newRow("up and out, relative") << "SYSTEM.INI"
+                                          << "../../outside/outside.txt" << false;
+    QTest::newRow("a folder outside") << "OUT"
+                                      << "@" << false;
+}
+
+void TestDocument::linksOnDriveC()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    // The prefix and the outside folder share a parent, so that "../.." reaches it.
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkpath("drive/windows") && QDir(base.path()).mkpath("outside"));
+    QVERIFY(TestFiles::write(base.filePath("outside/outside.txt"), "outside"));
+    QVERIFY(TestFiles::write(base.filePath("drive/windows/real.bat"), "inside"));
+    target.replace("@", base.filePath("outside"));
+    QVERIFY(QFile::link(target, base.filePath("drive/" + name)));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(base.filePath("drive")));
+    const QString path = name == "OUT" ? "C:\\out\\outside.txt" : "C:\\" + name.toLower();
+
+    Document &doc = make();
+    doc.LoadDocument(path);
+    const QStringList loadErrors = m_window->errors;
+    m_window->errors.clear();
+    type("saved");
+    m_window->save = {path};
+    const bool saved = doc.saveAs();
+    qunsetenv("BOOTPAD_DRIVE_C");
+    QCOMPARE(TestFiles::read(base.filePath("outside/outside.txt")), QByteArray("outside"));
+    QCOMPARE(QDir(base.filePath("outside")).entryList(QDir::Files), QStringList{"outside.txt"});
+    QCOMPARE(saved, followed);
+    if (followed) {
+        QVERIFY(TestFiles::read(base.filePath("drive/" + name)).startsWith("saved"));
+        return;
+    }
+    QCOMPARE(
+        loadErrors, QStringList{"Cannot open file " + path + "\nThe path leads out of its drive"});
+    QCOMPARE(m_window->errors,
+        QStringList{"Cannot create file " + path + "\nThe path leads out of its drive"});
+    QVERIFY(m_text->modified());
 }
 
 void TestDocument::sessionEnd_data()
