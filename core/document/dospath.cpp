@@ -1,12 +1,9 @@
 #include "core/document/dospath.h"
+#include "core/document/dospath_p.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace DosPath {
 
@@ -14,27 +11,6 @@ namespace {
 
 // Names the folder that stands for drive C: instead of the Wine prefix's.
 const char DriveCVariable[] = "BOOTPAD_DRIVE_C";
-
-// The entry of dir whose name equals name ignoring case; the exact name wins.
-QString matchComponent(const QString &dir, const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || QFileInfo::exists(dir + QLatin1Char('/') + name)) {
-        return name;
-    }
-    const QStringList entries = QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return name;
-}
-
-QString joined(const QString &root, const QStringList &folders)
-{
-    return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
-}
 
 } // namespace
 
@@ -78,58 +54,15 @@ QString driveCPrefix()
     return link == drive ? parent : QString();
 }
 
-QString toHost(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path;
-#else
-    if (!hasDriveLetter(path))
-        return path;
-    const QString root = driveRoot(path.at(0));
-    const QStringList parts
-        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    // As on DOS, ".." goes up one folder and stays at the root of the drive there, so
-    // that nothing outside the drive is reached through its letter.
-    QStringList folders;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            if (!folders.isEmpty())
-                folders.removeLast();
-            continue;
-        }
-        folders.append(matchComponent(joined(root, folders), part));
-    }
-    return joined(root, folders);
-#endif
-}
-
 QString fileNamePart(const QString &path)
 {
     qsizetype cut = -1;
     for (qsizetype i = 0; i < path.size(); ++i) {
         const QChar c = path.at(i);
-        if (c == QLatin1Char('\\') || c == QLatin1Char(':'))
+        if (c == QLatin1Char('\\') || c == QLatin1Char(':') || isHostSeparator(c))
             cut = i;
-#ifndef Q_OS_WIN
-        if (c == QLatin1Char('/'))
-            cut = i;
-#endif
     }
     return path.mid(cut + 1);
-}
-
-QString windowsDirectory()
-{
-#ifdef Q_OS_WIN
-    char buffer[226] = {};
-    if (GetWindowsDirectoryA(buffer, 225) == 0)
-        return QString();
-    return QString::fromLocal8Bit(buffer);
-#else
-    return QStringLiteral("C:\\windows");
-#endif
 }
 
 QString inDirectory(const QString &directory, const QString &name)

@@ -1,0 +1,68 @@
+#include "core/document/dospath.h"
+#include "core/document/dospath_p.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace DosPath {
+
+namespace {
+
+// The entry of dir whose name equals name ignoring case; the exact name wins.
+QString matchComponent(const QString &dir, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || QFileInfo::exists(dir + QLatin1Char('/') + name)) {
+        return name;
+    }
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return name;
+}
+
+QString joined(const QString &root, const QStringList &folders)
+{
+    return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+bool isHostSeparator(QChar c)
+{
+    return c == QLatin1Char('/');
+}
+
+QString toHost(const QString &path)
+{
+    if (!hasDriveLetter(path))
+        return path;
+    const QString root = driveRoot(path.at(0));
+    const QStringList parts
+        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    // As on DOS, ".." goes up one folder and stays at the root of the drive there, so
+    // that nothing outside the drive is reached through its letter.
+    QStringList folders;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!folders.isEmpty())
+                folders.removeLast();
+            continue;
+        }
+        folders.append(matchComponent(joined(root, folders), part));
+    }
+    return joined(root, folders);
+}
+
+QString windowsDirectory()
+{
+    return QStringLiteral("C:\\windows");
+}
+
+} // namespace DosPath
