@@ -1,6 +1,7 @@
 #include "codepagerows.h"
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"
+#include "textform.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -93,8 +94,8 @@ void TestDocumentFile::fileForm()
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
     const CodePage &page = CodePage::get(1252);
-    QCOMPARE(DocumentFile::textFromBytes(file, page), text);
-    QCOMPARE(DocumentFile::bytesFromText(text, page), saved);
+    QCOMPARE(TextForm::textFromBytes(file, page), text);
+    QCOMPARE(TextForm::bytesFromText(text, page), saved);
     QString lines = QString::fromLatin1(DocumentFile::linesFromFile(file));
     QCOMPARE(lines.replace(QChar(0), QChar(CodePage::NulSymbol)), text);
 }
@@ -102,8 +103,7 @@ void TestDocumentFile::fileForm()
 void TestDocumentFile::paragraphSeparatorIsABreak()
 {
     const QString widgetText = QString("a") + QChar(QChar::ParagraphSeparator) + "b\nc";
-    QCOMPARE(
-        DocumentFile::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
+    QCOMPARE(TextForm::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
 }
 
 void TestDocumentFile::crLfSourceInPieces_data()
@@ -119,7 +119,7 @@ void TestDocumentFile::crLfSourceInPieces()
 {
     QFETCH(QByteArray, lfText);
     const QByteArray expected
-        = DocumentFile::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
+        = TextForm::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
     DocumentFile::CrLfSource source(lfText);
     for (qsizetype piece = 2; piece <= 9; ++piece) {
         QCOMPARE(drain(source, piece), expected);
@@ -149,8 +149,8 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
             all.append(char(b));
     }
     all.append("\r\nsecond line");
-    const QString text = DocumentFile::textFromBytes(all, page);
-    QCOMPARE(DocumentFile::bytesFromText(text, page), all);
+    const QString text = TextForm::textFromBytes(all, page);
+    QCOMPARE(TextForm::bytesFromText(text, page), all);
 }
 
 void TestDocumentFile::blockConversionsMatchByteRule_data()
