@@ -2,11 +2,17 @@
 
 #include "core/text/simd.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 #ifdef BOOTPAD_SSE2
 #include <emmintrin.h>
+#endif
+#if defined(BOOTPAD_SSE2) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define BOOTPAD_BYTE_SHUFFLE
 #endif
 
 namespace LineBreaks {
@@ -69,6 +75,130 @@ inline BlockBreaks breaksIn(__m128i block, bool &afterCr)
     const unsigned drop = lf & ((cr << 1) | unsigned(afterCr));
     afterCr = (cr >> 15) & 1;
     return {drop, (cr | lf) & ~drop};
+}
+#endif
+
+#ifdef BOOTPAD_BYTE_SHUFFLE
+inline const __m128i *row(const std::array<char, 16> &bytes)
+{
+    return reinterpret_cast<const __m128i *>(bytes.data());
+}
+
+// Byte shuffles for eight bytes at a time, one for each pattern of marked bytes, that
+// leave out the marked bytes (packing the rest to the front, and where each kept byte
+// lands).
+struct Shuffles {
+    alignas(16) std::array<std::array<char, 16>, 256> pack{};
+    std::array<quint8, 256> packedLength{};
+    // The positions of the set bits of each byte value, and how many there are.
+    alignas(16) std::array<std::array<std::uint32_t, 8>, 256> bitsAt{};
+    std::array<quint8, 256> bitCount{};
+
+    Shuffles()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int packed = 0;
+            for (int b = 0; b < 8; ++b) {
+                if (!(mask & (1 << b)))
+                    pack[mask][packed++] = char(b);
+            }
+            for (int rest = packed; rest < 16; ++rest)
+                pack[mask][rest] = char(0x80);
+            packedLength[mask] = quint8(packed);
+            for (int b = 0; b < 8; ++b) {
+                if (mask & (1 << b))
+                    bitsAt[mask][bitCount[mask]++] = std::uint32_t(b);
+            }
+        }
+    }
+};
+
+const Shuffles &shuffles()
+{
+    static const Shuffles table;
+    return table;
+}
+
+bool shuffleAllowed = true;
+
+bool hasShuffle()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has && shuffleAllowed;
+}
+
+// fromFile over whole blocks, eight bytes at a time with no branch on where the
+// swallowed LFs or the line ends are. The offsets of the '\n' bytes written go to
+// breakOut, when given, which has room for one per byte and eight more; returns the
+// bytes written and moves breakOut past the last offset. Needs SSSE3.
+__attribute__((target("ssse3"))) qsizetype fromFileShuffled(const char *in, qsizetype whole,
+    char *out, bool &afterCr, std::uint32_t *&breakOut, qsizetype base)
+{
+    const Shuffles &table = shuffles();
+    const __m128i cr = _mm_set1_epi8(Cr);
+    const __m128i lf = _mm_set1_epi8(Lf);
+    qsizetype o = 0;
+    // Blocks in a row with no break. After a few, sixty-four bytes at a time are copied
+    // as they are while they have none, as in most of a long line; short lines never
+    // pay for the test.
+    int quiet = 0;
+    // The block at i as it was: in place, the stores of the block before may already
+    // have reached into it, so it is always loaded before them.
+    __m128i block = load(in);
+    for (qsizetype i = 0; i < whole;) {
+        if (quiet >= 4 && !afterCr && i + 64 <= whole) {
+            __m128i group[4];
+            __m128i anyBreak = _mm_setzero_si128();
+            for (int k = 0; k < 4; ++k) {
+                group[k] = k == 0 ? block : load(in + i + 16 * k);
+                anyBreak = _mm_or_si128(anyBreak,
+                    _mm_or_si128(_mm_cmpeq_epi8(group[k], cr), _mm_cmpeq_epi8(group[k], lf)));
+            }
+            if (_mm_movemask_epi8(anyBreak) == 0) {
+                for (int k = 0; k < 4; ++k)
+                    store(out + o + 16 * k, group[k]);
+                o += 64;
+                i += 64;
+                // The stores ended at or before i.
+                block = i < whole ? load(in + i) : _mm_setzero_si128();
+                continue;
+            }
+            quiet = 0;
+        }
+        // Otherwise up to four blocks, eight bytes at a time, each loading the next
+        // before its stores, which in place may reach into it.
+        const qsizetype groupEnd = std::min(whole, i + 64);
+        for (; i < groupEnd; i += 16) {
+            const __m128i next = i + 16 < whole ? load(in + i + 16) : _mm_setzero_si128();
+            const BlockBreaks found = breaksIn(block, afterCr);
+            quiet = (found.drop | found.lineEnds) ? 0 : quiet + 1;
+            const unsigned drops = found.drop;
+            const __m128i converted = crToLfIn(block);
+            for (const int half : {0, 1}) {
+                const unsigned drop = (drops >> (8 * half)) & 0xff;
+                const __m128i bytes = half ? _mm_srli_si128(converted, 8) : converted;
+                const __m128i packed
+                    = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.pack[drop])));
+                store(out + o, packed);
+                if (breakOut) {
+                    // Every '\n' in the packed bytes ends a line; eight offsets are
+                    // written and as many kept as there are.
+                    const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, lf)))
+                        & ((1u << table.packedLength[drop]) - 1);
+                    const __m128i at = _mm_set1_epi32(int(base + o));
+                    const auto *bits = reinterpret_cast<const __m128i *>(table.bitsAt[ends].data());
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut),
+                        _mm_add_epi32(at, _mm_load_si128(bits)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(breakOut + 4),
+                        _mm_add_epi32(at, _mm_load_si128(bits + 1)));
+                    breakOut += table.bitCount[ends];
+                }
+                o += table.packedLength[drop];
+            }
+            block = next;
+        }
+    }
+    return o;
 }
 #endif
 
@@ -171,8 +301,25 @@ qsizetype fromFile(
         std::memcpy(tail, in + whole, size_t(n - whole));
     const char *rest = tail;
     if (whole > 0) {
-        const bool inPlace = out < in + n && in < out + n + Slack;
-        o = fromFileBlocks(in, n, whole, out, afterCr, breaks, base, inPlace);
+#ifdef BOOTPAD_BYTE_SHUFFLE
+        // The shuffle pays on the lines of mixed length of start-up files, where the
+        // swallowed LFs of the plain blocks fall unpredictably; on long lines of even
+        // length the plain blocks are faster. Saving gains nothing from it and has none.
+        if (hasShuffle()) {
+            // Room for a break at every byte, given back afterwards.
+            const size_t had = breaks ? breaks->size() : 0;
+            if (breaks)
+                breaks->resize(had + size_t(whole) + 8);
+            std::uint32_t *breakOut = breaks ? breaks->data() + had : nullptr;
+            o = fromFileShuffled(in, whole, out, afterCr, breakOut, base);
+            if (breaks)
+                breaks->resize(size_t(breakOut - breaks->data()));
+        } else
+#endif
+        {
+            const bool inPlace = out < in + n && in < out + n + Slack;
+            o = fromFileBlocks(in, n, whole, out, afterCr, breaks, base, inPlace);
+        }
     }
 #else
     const char *rest = in;
@@ -200,6 +347,15 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
         out[o++] = in[i];
     }
     return o;
+}
+
+void allowByteShuffle(bool allow)
+{
+#ifdef BOOTPAD_BYTE_SHUFFLE
+    shuffleAllowed = allow;
+#else
+    Q_UNUSED(allow);
+#endif
 }
 
 } // namespace LineBreaks

@@ -1,9 +1,11 @@
 #include "codepagerows.h"
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"
+#include "core/text/linebreaks.h"
 #include "textform.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -156,6 +158,7 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
 void TestDocumentFile::blockConversionsMatchByteRule_data()
 {
     QTest::addColumn<QByteArray>("alphabet");
+    QTest::addColumn<bool>("byteShuffle");
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte.append(char(b));
@@ -167,8 +170,12 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
         {"every byte, breaks as often as the rest",
             everyByte + QByteArray(40, '\r') + QByteArray(40, '\n')},
     };
-    for (const auto &[name, alphabet] : alphabets)
-        QTest::newRow(name) << alphabet;
+    for (const bool shuffle : {true, false}) {
+        for (const auto &[name, alphabet] : alphabets) {
+            QTest::addRow("%s, %s", name, shuffle ? "byte shuffle" : "plain blocks")
+                << alphabet << shuffle;
+        }
+    }
 }
 
 // Texts long enough for whole 16-byte blocks, with breaks across their edges, converted
@@ -176,6 +183,9 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
 void TestDocumentFile::blockConversionsMatchByteRule()
 {
     QFETCH(QByteArray, alphabet);
+    QFETCH(bool, byteShuffle);
+    LineBreaks::allowByteShuffle(byteShuffle);
+    const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
     QRandomGenerator random(7);
     for (int round = 0; round < 300; ++round) {
         const QByteArray file = randomText(random, alphabet, random.bounded(0, 600));
