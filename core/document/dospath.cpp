@@ -1,18 +1,32 @@
 #include "core/document/dospath.h"
 #include "core/document/dospath_p.h"
 
+#include "core/file/diskimage.h"
+#include "core/file/imagefile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace DosPath {
 
-namespace {
-
-// Names the folder that stands for drive C: instead of the Wine prefix's.
-const char DriveCVariable[] = "BOOTPAD_DRIVE_C";
-
-} // namespace
+QStringList driveComponents(const QString &path)
+{
+    const QStringList parts
+        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    QStringList folders;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!folders.isEmpty())
+                folders.removeLast();
+            continue;
+        }
+        folders.append(part);
+    }
+    return folders;
+}
 
 bool hasDriveLetter(const QString &path)
 {
@@ -39,11 +53,30 @@ QString driveRoot(QChar letter)
     return winePrefix() + QLatin1String("/dosdevices/") + drive + QLatin1Char(':');
 }
 
+bool isInDriveImage(const QString &path)
+{
+    return hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c')
+        && !driveCImage().isEmpty();
+}
+
+std::unique_ptr<DriveFile> locate(const QString &path)
+{
+    if (isInDriveImage(path)) {
+        const QString image = driveCImage();
+        const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
+        return std::make_unique<ImageFile>(image, DiskImage::probe(image), inner);
+    }
+    return DriveFile::onHost(toHost(path));
+}
+
 QString driveCPrefix()
 {
     const QString folder = qEnvironmentVariable(DriveCVariable);
     if (folder.isEmpty())
         return winePrefix();
+    // A disk image has no Wine to run anything in it.
+    if (!driveCImage().isEmpty())
+        return QString();
     // A prefix's own drive_c given as the folder still has that prefix's Wine: its
     // parent's dosdevices/c: leads back to it.
     const QString drive = QFileInfo(folder).canonicalFilePath();

@@ -42,22 +42,17 @@ QString toHost(const QString &path)
     if (!hasDriveLetter(path))
         return path;
     const QString root = driveRoot(path.at(0));
-    const QStringList parts
-        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    // As on DOS, ".." goes up one folder and stays at the root of the drive there, so
-    // that nothing outside the drive is reached through its letter.
     QStringList folders;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            if (!folders.isEmpty())
-                folders.removeLast();
-            continue;
-        }
+    for (const QString &part : driveComponents(path))
         folders.append(matchComponent(joined(root, folders), part));
-    }
     return joined(root, folders);
+}
+
+QString driveCImage()
+{
+    const QString image = qEnvironmentVariable(DriveCVariable);
+    const QFileInfo info(image);
+    return !image.isEmpty() && info.exists() && !info.isDir() ? image : QString();
 }
 
 QString windowsDirectory()

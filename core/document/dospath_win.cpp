@@ -15,6 +15,11 @@ QString toHost(const QString &path)
     return path;
 }
 
+QString driveCImage()
+{
+    return QString();
+}
+
 QString windowsDirectory()
 {
     char buffer[226] = {};
