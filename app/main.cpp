@@ -3,6 +3,7 @@
 #include "core/file/hostpath.h"
 #include "core/text/localepages.h"
 #include "qtdialogs.h"
+#include "syncpoint.h"
 #include "tabout.h"
 #include "tform1.h"
 #include "windowactivator.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     // The main window's close decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     WindowActivator::install();
+    SyncPoint::installIfAsked(&app);
 
     QtDialogs dialogs;
     TForm1 form1(&dialogs, args, LocalePages::user());

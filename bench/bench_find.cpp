@@ -1,6 +1,6 @@
 // Find and replace on large texts, each figure beside a baseline of the same run:
 // Replace All and its Undo against a plain loop that makes the same bytes, Find Next on
-// a near hit in 90 MB per press, Find Next to the very end against one scan, and Replace
+// a near hit in 90 MB per press, Find Next to the very end against one memmem, and Replace
 // All at growing sizes against linear growth from the smallest.
 #include "benchutil.h"
 #include "core/find/tfindreplace.h"
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
             5, [] {},
             [&] { plain = plainReplace(text, kNeedle.toLatin1(), kReplacement.toLatin1()); });
         Bench::row(QStringLiteral("Replace All, %1 hits in 10 MB (vs plain loop)").arg(hits), ours,
-            baseline, QStringLiteral("ms"), 3.0);
+            baseline, QStringLiteral("ms"), 1.5);
         Bench::row(QStringLiteral("  its one Undo step (vs plain loop)"), undo, baseline,
             QStringLiteral("ms"), 3.0);
     }
@@ -148,13 +148,18 @@ int main(int argc, char *argv[])
             5, [&] { memo.setSelStart(0); }, [&] { component.FindNext(); });
         if (memo.selStart() != text.size() - kNeedle.size())
             qFatal("Find Next missed the hit");
-        qsizetype found = -1;
+        const QByteArray needle = kNeedle.toLatin1();
+        const void *found = nullptr;
         const double baseline = timed(
-            5, [] {}, [&] { found = text.indexOf(kNeedle.toLatin1()); });
-        if (found != text.size() - kNeedle.size())
+            5, [] {},
+            [&] {
+                found = memmem(text.constData(), size_t(text.size()), needle.constData(),
+                    size_t(needle.size()));
+            });
+        if (found != text.constData() + text.size() - needle.size())
             qFatal("the plain scan missed the hit");
-        Bench::row(QStringLiteral("Find Next, 10 MB, hit at the very end (vs one scan)"), ours,
-            baseline, QStringLiteral("ms"), 10.0);
+        Bench::row(QStringLiteral("Find Next, 10 MB, hit at the very end (vs memmem)"), ours,
+            baseline, QStringLiteral("ms"), 2.0);
         component.setOptions({frDown, frReplaceAll});
     }
 

@@ -13,20 +13,33 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace Bench {
 
-// The median of runs timings of job, in milliseconds.
+// The processor time of the calling thread, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median of runs timings of job, in milliseconds. With BOOTPAD_BENCH_CPU set they
+// are the thread's processor time rather than the wall clock's: on a busy shared
+// machine the wall clock mostly measures the other programs.
 inline double medianMs(int runs, const std::function<void()> &job)
 {
+    static const bool cpu = qEnvironmentVariableIsSet("BOOTPAD_BENCH_CPU");
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const double cpuStart = cpu ? threadCpuMs() : 0;
         t.start();
         job();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.push_back(cpu ? threadCpuMs() - cpuStart : double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/simd.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -21,7 +23,7 @@ template <class Found> void forEach(QByteArrayView text, char byte, Found found)
     const char *data = text.data();
     const qsizetype size = text.size();
     qsizetype i = 0;
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
     const __m128i wanted = _mm_set1_epi8(byte);
     for (; i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
@@ -45,7 +47,7 @@ inline qsizetype indexOfAny(QByteArrayView text, qsizetype from, std::span<const
     const char *data = text.data();
     const qsizetype size = text.size();
     qsizetype i = std::max<qsizetype>(from, 0);
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
     __m128i wanted[16];
     const size_t count = std::min<size_t>(bytes.size(), 16);
     for (size_t k = 0; k < count; ++k)
@@ -70,7 +72,7 @@ inline qsizetype lastIndexOfAny(QByteArrayView text, qsizetype from, std::span<c
 {
     const char *data = text.data();
     qsizetype i = std::min<qsizetype>(from, text.size() - 1);
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
     __m128i wanted[16];
     const size_t count = std::min<size_t>(bytes.size(), 16);
     for (size_t k = 0; k < count; ++k)

@@ -1,14 +1,16 @@
 #include "core/text/linebreaks.h"
 
+#include "core/text/simd.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(BOOTPAD_SSE2) && (defined(__x86_64__) || defined(__i386__))
 #include <tmmintrin.h>
 #define BOOTPAD_BYTE_SHUFFLE
 #endif
@@ -37,7 +39,7 @@ void noteBreak(BreakList *breaks, qsizetype at)
         breaks->push_back(std::uint32_t(at));
 }
 
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
 inline __m128i load(const char *p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -82,16 +84,12 @@ inline const __m128i *row(const std::array<char, 16> &bytes)
     return reinterpret_cast<const __m128i *>(bytes.data());
 }
 
-// Byte shuffles for eight bytes at a time, one for each pattern of marked bytes: to
+// Byte shuffles for eight bytes at a time, one for each pattern of marked bytes, that
 // leave out the marked bytes (packing the rest to the front, and where each kept byte
-// lands), and to take each marked byte twice, the first copy becoming a CR.
+// lands).
 struct Shuffles {
     alignas(16) std::array<std::array<char, 16>, 256> pack{};
-    std::array<std::array<quint8, 8>, 256> packedAt{};
     std::array<quint8, 256> packedLength{};
-    alignas(16) std::array<std::array<char, 16>, 256> spread{};
-    alignas(16) std::array<std::array<char, 16>, 256> spreadToCr{};
-    std::array<quint8, 256> spreadLength{};
     // The positions of the set bits of each byte value, and how many there are.
     alignas(16) std::array<std::array<std::uint32_t, 8>, 256> bitsAt{};
     std::array<quint8, 256> bitCount{};
@@ -100,24 +98,13 @@ struct Shuffles {
     {
         for (int mask = 0; mask < 256; ++mask) {
             int packed = 0;
-            int spreadOut = 0;
             for (int b = 0; b < 8; ++b) {
-                const bool marked = mask & (1 << b);
-                packedAt[mask][b] = quint8(packed);
-                if (!marked)
+                if (!(mask & (1 << b)))
                     pack[mask][packed++] = char(b);
-                if (marked) {
-                    spread[mask][spreadOut] = char(b);
-                    spreadToCr[mask][spreadOut++] = Cr ^ Lf;
-                }
-                spread[mask][spreadOut++] = char(b);
             }
             for (int rest = packed; rest < 16; ++rest)
                 pack[mask][rest] = char(0x80);
-            for (int rest = spreadOut; rest < 16; ++rest)
-                spread[mask][rest] = char(0x80);
             packedLength[mask] = quint8(packed);
-            spreadLength[mask] = quint8(spreadOut);
             for (int b = 0; b < 8; ++b) {
                 if (mask & (1 << b))
                     bitsAt[mask][bitCount[mask]++] = std::uint32_t(b);
@@ -213,30 +200,9 @@ __attribute__((target("ssse3"))) qsizetype fromFileShuffled(const char *in, qsiz
     }
     return o;
 }
-
-// toFile over whole blocks, eight bytes at a time with no branch on where the breaks
-// are. Needs SSSE3.
-__attribute__((target("ssse3"))) qsizetype toFileShuffled(
-    const char *in, qsizetype whole, char *out)
-{
-    const Shuffles &table = shuffles();
-    qsizetype o = 0;
-    for (qsizetype i = 0; i < whole; i += 16) {
-        const __m128i block = load(in + i);
-        const unsigned lf = maskOf(block, Lf);
-        for (const int half : {0, 1}) {
-            const unsigned bits = (lf >> (8 * half)) & 0xff;
-            const __m128i bytes = half ? _mm_srli_si128(block, 8) : block;
-            const __m128i spread = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.spread[bits])));
-            store(out + o, _mm_xor_si128(spread, _mm_load_si128(row(table.spreadToCr[bits]))));
-            o += table.spreadLength[bits];
-        }
-    }
-    return o;
-}
 #endif
 
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
 // fromFile over whole blocks with plain SSE2: each block stored whole, or, with
 // swallowed LFs, as the stretches between them, each over the tail of the one before.
 qsizetype fromFileBlocks(const char *in, qsizetype n, qsizetype whole, char *out, bool &afterCr,
@@ -325,7 +291,7 @@ qsizetype fromFile(
 {
     qsizetype whole = 0;
     qsizetype o = 0;
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
     // Blocks are stored whole, so a store may reach up to fifteen bytes past its block's
     // output. Working in place that is the next input block, which is therefore loaded
     // before the store; the bytes after the last whole block are saved first.
@@ -336,6 +302,9 @@ qsizetype fromFile(
     const char *rest = tail;
     if (whole > 0) {
 #ifdef BOOTPAD_BYTE_SHUFFLE
+        // The shuffle pays on the lines of mixed length of start-up files, where the
+        // swallowed LFs of the plain blocks fall unpredictably; on long lines of even
+        // length the plain blocks are faster. Saving gains nothing from it and has none.
         if (hasShuffle()) {
             // Room for a break at every byte, given back afterwards.
             const size_t had = breaks ? breaks->size() : 0;
@@ -368,14 +337,9 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
 {
     qsizetype whole = 0;
     qsizetype o = 0;
-#ifdef __SSE2__
+#ifdef BOOTPAD_SSE2
     whole = n / 16 * 16;
-#ifdef BOOTPAD_BYTE_SHUFFLE
-    if (hasShuffle())
-        o = toFileShuffled(in, whole, out);
-    else
-#endif
-        o = toFileBlocks(in, n, whole, out);
+    o = toFileBlocks(in, n, whole, out);
 #endif
     for (qsizetype i = whole; i < n; ++i) {
         if (in[i] == Lf)

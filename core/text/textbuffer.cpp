@@ -360,15 +360,71 @@ QByteArrayView TextBuffer::contiguous()
     return QByteArrayView(m_store.constData(), length());
 }
 
+qsizetype TextBuffer::BreakCounter::operator()(QByteArrayView text)
+{
+    // Within one edit the texts do not change, so the same bytes are the same count.
+    if (text.data() != lastData || text.size() != lastSize) {
+        lastData = text.data();
+        lastSize = text.size();
+        lastCount = countBreaks(text);
+    }
+    return lastCount;
+}
+
+BreakList TextBuffer::editedBreaks(std::span<const Range> ranges, const TextOf &textOf,
+    qsizetype insertedBreaks, BreakCounter &breaksOf) const
+{
+    // The index of the text after the edits, made from the one before: the breaks
+    // between the ranges stay, moved by what the ranges before them changed in length;
+    // those inside a range go; each inserted text brings its own. Only inserted texts
+    // holding a break are scanned, so replacing words costs no pass over the text.
+    // Expects both gaps at the end.
+    const std::uint32_t *old = m_breaks.data();
+    const qsizetype oldCount = m_breakGapStart;
+    const qsizetype most = oldCount + insertedBreaks;
+    BreakList breaks;
+    breaks.reserve(size_t(most + std::max<qsizetype>(1024, most / 16)));
+    constexpr auto entry = qsizetype(sizeof(std::uint32_t));
+    LargeMemory::prepare(breaks.data(), qsizetype(breaks.capacity()) * entry, most * entry);
+    breaks.resize(size_t(most));
+    std::uint32_t *out = breaks.data();
+    qsizetype b = 0;
+    qsizetype shift = 0;
+    auto keepBefore = [&](qsizetype end) {
+        const auto delta = std::uint32_t(shift);
+        for (; b < oldCount && old[b] < end; ++b)
+            *out++ = old[b] + delta;
+    };
+    for (qsizetype i = 0; i < qsizetype(ranges.size()); ++i) {
+        const Range &r = ranges[size_t(i)];
+        const QByteArrayView text = textOf(i);
+        keepBefore(r.start);
+        for (const qsizetype end = r.start + r.length; b < oldCount && old[b] < end;)
+            ++b;
+        if (breaksOf(text) > 0) {
+            ByteScan::forEach(text, '\n',
+                [&out, at = r.start + shift](qsizetype k) { *out++ = std::uint32_t(at + k); });
+        }
+        shift += text.size() - r.length;
+    }
+    keepBefore(length() + 1);
+    breaks.resize(size_t(out - breaks.data()));
+    return breaks;
+}
+
 void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
 {
     // One pass that builds the new text beside the old one, and the record that undoes it.
     qsizetype newLength = length();
     qsizetype removedTotal = 0;
+    qsizetype insertedBreaks = 0;
+    BreakCounter breaksOf;
     const auto count = qsizetype(ranges.size());
     for (qsizetype i = 0; i < count; ++i) {
-        newLength += textOf(i).size() - ranges[size_t(i)].length;
+        const QByteArrayView text = textOf(i);
+        newLength += text.size() - ranges[size_t(i)].length;
         removedTotal += ranges[size_t(i)].length;
+        insertedBreaks += breaksOf(text);
     }
     if (newLength > MaxLength)
         throw std::bad_alloc();
@@ -379,8 +435,10 @@ void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf
     LargeMemory::prepare(record->removed.data(), removedTotal);
     QByteArray next(newLength + MinGap, Qt::Uninitialized);
     LargeMemory::prepare(next.data(), next.size());
-    // Reading the old text as one stretch makes each piece of the loop a plain copy.
+    // Reading the old text and its line index each as one stretch makes each piece of
+    // the loops a plain copy.
     moveGap(length());
+    moveBreakGap(length());
     const char *in = m_store.constData();
     char *out = next.data();
     char *removedOut = record->removed.data();
@@ -402,7 +460,7 @@ void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf
     }
     put(out + written, QByteArrayView(in + from, length() - from));
 
-    BreakList breaks = scanBreaks({QByteArrayView(next.constData(), newLength), {}});
+    BreakList breaks = editedBreaks(ranges, textOf, insertedBreaks, breaksOf);
     m_store = std::move(next);
     m_gapStart = newLength;
     m_gapEnd = m_store.size();

@@ -120,6 +120,16 @@ private:
     void commitRecord(RecordPlan &plan, qsizetype start, qsizetype removeLength,
         qsizetype insertLength, EditKind kind) noexcept;
     void applyRanges(std::span<const Range> ranges, const TextOf &textOf);
+    // The '\n' bytes of the texts of an edit. Replace All inserts one text many times:
+    // it is counted once.
+    struct BreakCounter {
+        const char *lastData = nullptr;
+        qsizetype lastSize = -1;
+        qsizetype lastCount = 0;
+        qsizetype operator()(QByteArrayView text);
+    };
+    BreakList editedBreaks(std::span<const Range> ranges, const TextOf &textOf,
+        qsizetype insertedBreaks, BreakCounter &breaksOf) const;
 
     // The text with a gap of unused bytes in [m_gapStart, m_gapEnd).
     QByteArray m_store;

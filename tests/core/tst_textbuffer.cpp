@@ -88,11 +88,14 @@ void TestTextBuffer::againstPlainBytes()
         } else if (op < 8) {
             QList<TextBuffer::Range> ranges;
             QList<QByteArray> texts;
+            // One text for every range, as Replace All makes: with a break, or without
+            // one, when the line index is only shifted.
+            const QByteArray shared = random.bounded(2) ? "xy\n" : "xy";
             for (qsizetype at = 0; at < model.size();) {
                 const qsizetype start = at + random.bounded(int(model.size() - at + 1)) / 3;
                 const qsizetype length = random.bounded(int(model.size() - start + 1)) / 5;
                 ranges.append({start, length});
-                texts.append(op == 6 ? randomText(random, 3) : QByteArray("xy\n"));
+                texts.append(op == 6 ? randomText(random, 3) : shared);
                 at = start + length + 1;
             }
             beforeRecord = model;

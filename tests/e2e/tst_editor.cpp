@@ -65,13 +65,13 @@ void TestEditorJourney::typeSelectScrollCopyPasteSave()
     E2E::xdotool(QStringList{"mousemove", "--sync"} + at(lineStart + QPoint(150, 0)));
     E2E::xdotool(QStringList{"mousemove", "--sync"} + at(lineStart + QPoint(300, 0)));
     E2E::xdotool({"mouseup", "1"});
-    QTest::qWait(200);
+    QVERIFY(app.sync());
     app.key("ctrl+c");
 
     // Five notches of the wheel bring line 15 to the top (three lines a notch).
     for (int i = 0; i < 5; ++i)
         E2E::xdotool({"click", "5"});
-    QTest::qWait(300);
+    QVERIFY(app.sync());
     app.click(lineStart);
     app.key("ctrl+v");
     app.key("ctrl+s");

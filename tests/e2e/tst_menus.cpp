@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,19 +113,22 @@ void TestMenusJourney::captionMenuOpensOnThePress()
     E2E::xdotool({"mousedown", "1"});
     QVERIFY2(E2E::waitUntil(highlightColumn), "the menu is not open while the button is held");
     E2E::xdotool({"mouseup", "1"});
-    // The release changes nothing there is to wait for: it is given time to arrive.
-    QTest::qWait(300);
+    // The release changes nothing there is to wait for: once the program has handled it,
+    // the menu is still open.
+    QVERIFY(app->sync());
     QVERIFY2(highlightColumn(), "releasing over the button closed the menu");
     app->key("Escape");
     QVERIFY(E2E::waitUntil([&] { return !highlightColumn(); }));
+    // A press soon after the last one, as near, would be the second of a double click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     // A press on the button while its menu is open only closes the menu.
     // (Each click moves the pointer: xdotool waits for a move that would not come.)
     app->click(button + QPoint(1, 0));
     QVERIFY(E2E::waitUntil(highlightColumn));
     app->click(button + QPoint(2, 1));
     QVERIFY(E2E::waitUntil([&] { return !highlightColumn(); }));
-    // A menu opened again would show up soon after the close.
-    QTest::qWait(300);
+    // A menu opened again would be up once the program has handled the click.
+    QVERIFY(app->sync());
     QVERIFY2(!highlightColumn(), "the menu opened again");
     QVERIFY(app->isRunning());
 }

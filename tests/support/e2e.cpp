@@ -91,8 +91,10 @@ Bootpad::Bootpad(const QStringList &args, const QProcessEnvironment &extra)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("BOOTPAD_SYNC_POINT"), QStringLiteral("1"));
     m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Standard output carries the answers to sync().
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(BOOTPAD_BINARY), args);
 }
 
@@ -183,6 +185,20 @@ void Bootpad::type(const QString &text)
 void Bootpad::key(const QString &keys)
 {
     xdotool({"key", "--delay", "50", keys});
+}
+
+bool Bootpad::sync(int timeoutMs)
+{
+    m_process.write("sync\n");
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        while (m_process.canReadLine()) {
+            if (m_process.readLine().trimmed() == "synced")
+                return true;
+        }
+        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
 }
 
 QImage Bootpad::screenshot() const

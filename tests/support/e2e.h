@@ -61,6 +61,10 @@ public:
     void clickClient(int x, int y, int button = 1) { click(client(x, y), button); }
     void type(const QString &text);
     void key(const QString &keys);
+    // Returns once the program has handled everything sent to it so far and what that
+    // queued; false when it does not answer in time. For steps that expect nothing to
+    // happen, and for input that must land before the next.
+    bool sync(int timeoutMs = 5000);
     // The whole screen as it is now.
     QImage screenshot() const;
     bool isRunning() const;

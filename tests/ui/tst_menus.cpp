@@ -623,7 +623,8 @@ void TestMenus::dismissingAndSeparatorsRunNothing()
     QVERIFY(menu2->isVisible());
     menu2->close();
 
-    QTest::qWait(20);
+    // Whatever the clicks queued has run.
+    QCoreApplication::processEvents();
     QVERIFY(m_fx->dialogs().calls().isEmpty());
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("text\n"));
     QVERIFY(form->isVisible());

@@ -1,0 +1,63 @@
+#include "core/document/dospath.h"
+#include "core/document/dospath_p.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace DosPath {
+
+namespace {
+
+// The entry of dir whose name equals name ignoring case; the exact name wins.
+QString matchComponent(const QString &dir, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || QFileInfo::exists(dir + QLatin1Char('/') + name)) {
+        return name;
+    }
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return name;
+}
+
+QString joined(const QString &root, const QStringList &folders)
+{
+    return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+bool isHostSeparator(QChar c)
+{
+    return c == QLatin1Char('/');
+}
+
+QString toHost(const QString &path)
+{
+    if (!hasDriveLetter(path))
+        return path;
+    const QString root = driveRoot(path.at(0));
+    QStringList folders;
+    for (const QString &part : driveComponents(path))
+        folders.append(matchComponent(joined(root, folders), part));
+    return joined(root, folders);
+}
+
+QString driveCImage()
+{
+    const QString image = qEnvironmentVariable(DriveCVariable);
+    const QFileInfo info(image);
+    return !image.isEmpty() && info.exists() && !info.isDir() ? image : QString();
+}
+
+QString windowsDirectory()
+{
+    return QStringLiteral("C:\\windows");
+}
+
+} // namespace DosPath
