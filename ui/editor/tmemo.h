@@ -9,7 +9,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
-#include <QFont>
 #include <QKeySequence>
 #include <QList>
 
