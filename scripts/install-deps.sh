@@ -7,6 +7,8 @@ PACKAGES=(
   # build
   g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # drive C: inside a disk image is read and written through mtools
+  mtools
   # fonts close to the Windows faces the window is designed with
   fonts-liberation2 fontconfig
   # end-to-end tests: a real X server, input and screenshots
@@ -16,6 +18,8 @@ PACKAGES=(
   # installing and packaging: icons drawn at build time, the validators of the desktop
   # entry, the AppStream metainfo and the man page, and shlibdeps for the Debian package
   python3 desktop-file-utils appstream man-db groff-base dpkg-dev
+  # disk-image tests make their images as a user would
+  dosfstools fdisk qemu-utils
   # fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
   # benchmarks
