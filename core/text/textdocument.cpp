@@ -66,6 +66,9 @@ QByteArray TextDocument::toPage(const QString &text, const CodePage &page)
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             out.append('\n');
+        } else if (ch.unicode() == 0) {
+            // What the editor shows as a NUL picture other programs hold as U+0000.
+            out.append('\0');
         } else if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
             out.append('\n');
         } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
