@@ -11,6 +11,9 @@ PACKAGES=(
   mtools
   # fonts close to the Windows faces the window is designed with
   fonts-liberation2 fontconfig
+  # box drawing and the letters of every code page for faces that lack them, and (extra)
+  # faces without box drawing for the tests of that fallback
+  fonts-dejavu-core fonts-dejavu-extra
   # end-to-end tests: a real X server, input and screenshots
   xvfb xdotool x11-utils xauth
   # printing tests: a private CUPS scheduler with a PDF queue, PDFs read back

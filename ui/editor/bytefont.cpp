@@ -55,8 +55,10 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
         } else if (b == '\t' || b == '\n') {
             m_kind[b] = Kind::Blank;
             m_advance[b] = 0;
-        } else if (ch.category() == QChar::Other_Control) {
-            // Control characters have no glyph: a hollow box shows where they are.
+        } else if (ch.category() == QChar::Other_Control
+            || ch.category() == QChar::Other_PrivateUse) {
+            // Control characters have no glyph, nor have the few bytes a page leaves
+            // without a character: a hollow box shows where they are.
             m_kind[b] = Kind::Control;
             m_advance[b] = std::max(4, m_average);
         } else if (glyph != 0) {
