@@ -3,7 +3,6 @@
 #include "core/text/linebreaks.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace DocumentFile {
 

@@ -13,7 +13,7 @@
 // 1251 and a selection.
 class DocumentEditControl : public FindEditControl {
 public:
-    TextDocument document_{CodePage::get(1251)};
+    TextDocument textDocument{CodePage::get(1251)};
     int start = 0;
     int length = 0;
     // The edits since the last load.
@@ -21,32 +21,33 @@ public:
 
     DocumentEditControl()
     {
-        QObject::connect(&document_, &TextDocument::changed, [this](const TextDocument::Change &c) {
-            if (!c.wholeText)
-                ++edits;
-        });
+        QObject::connect(
+            &textDocument, &TextDocument::changed, [this](const TextDocument::Change &c) {
+                if (!c.wholeText)
+                    ++edits;
+            });
     }
 
     void load(const QString &text, int selStart, int selLength)
     {
-        document_.setBytes(document_.toPage(text));
+        textDocument.setBytes(textDocument.toPage(text));
         start = selStart;
         length = selLength;
         edits = 0;
     }
-    QString value() const { return document_.text(); }
+    QString value() const { return textDocument.text(); }
 
-    TextDocument &document() override { return document_; }
+    TextDocument &document() override { return textDocument; }
     int selStart() const override { return start; }
     int selLength() const override { return length; }
     void setSelStart(int s) override
     {
-        start = std::clamp(s, 0, int(document_.length()));
+        start = std::clamp(s, 0, int(textDocument.length()));
         length = 0;
     }
     void setSelLength(int l) override
     {
-        length = std::clamp(l, 0, int(document_.length()) - start);
+        length = std::clamp(l, 0, int(textDocument.length()) - start);
     }
     void takeFocus() override { }
     void scrollCaret() override { }

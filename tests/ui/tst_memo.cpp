@@ -60,6 +60,7 @@ private Q_SLOTS:
     void accessibleText();
     void textTheWidgetWouldChangeIsConverted();
     void fontChangeIsNoEdit();
+    void codePageChangeRedraws();
 
 private:
     // A shown, focused editor holding bytes (1251 unless said otherwise).
@@ -987,6 +988,24 @@ void TestMemo::fontChangeIsNoEdit()
     memo.setFont(font);
     QVERIFY(!memo.modified());
     QCOMPARE(fileFormOf(memo.document()), QByteArray("abc\r\ndef"));
+}
+
+void TestMemo::codePageChangeRedraws()
+{
+    // Bytes whose characters differ between the pages, 'æø ÆØ' in 1252 and 'жш ЖШ' in
+    // 1251: the editor of a document whose page changes draws what an editor made for
+    // the new page draws.
+    const QByteArray bytes("\xe6\xf8 \xc6\xd8\nx");
+    auto switched = makeMemo(bytes, 1252);
+    switched->clearFocus();
+    const QImage before = render(*switched);
+    switched->document().setCodePage(CodePage::get(1251));
+    auto fresh = makeMemo(bytes, 1251);
+    fresh->clearFocus();
+    const QImage after = render(*switched);
+    QVERIFY(after != before);
+    QCOMPARE(after, render(*fresh));
+    QVERIFY(!switched->modified());
 }
 
 BOOTPAD_UI_MAIN(TestMemo)

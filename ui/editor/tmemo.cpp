@@ -10,8 +10,6 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
-#include <limits>
-
 namespace {
 
 // The text starts this far from the viewport's left and top edges.
