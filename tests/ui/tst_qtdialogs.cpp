@@ -96,7 +96,8 @@ void TestQtDialogs::saveQuestionInUserLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("English") << "en_US" << "Confirm" << QStringList{"&Yes", "&No", "Cancel"};
+    QTest::newRow("English") << "en_US"
+                             << "Confirm" << QStringList{"&Yes", "&No", "Cancel"};
     QTest::newRow("Russian") << "ru_RU" << QString::fromUtf8("Подтверждение")
                              << QString::fromUtf8("&Да,&Нет,Отмена").split(',');
 }
