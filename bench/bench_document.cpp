@@ -31,7 +31,7 @@ int child(const QString &mode, const QString &path)
     if (mode == "load-bare") {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        const QString text = DocumentFile::textFromBytes(f.readAll(), page);
+        const QString text = page.decode(DocumentFile::linesFromFile(f.readAll()));
         QPlainTextEdit edit;
         edit.setLineWrapMode(QPlainTextEdit::NoWrap);
         edit.resize(402, 277);

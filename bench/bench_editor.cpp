@@ -104,13 +104,13 @@ int child(const QString &mode, const QString &path)
     if (mode == "edit") {
         sendKey(memo, Qt::Key_End, {}, Qt::ControlModifier);
         keystrokes(memo, "key at the end of 90 MB", 200);
-        memo->setSelStart(memo->buffer().length() / 2);
+        memo->setSelStart(memo->document().length() / 2);
         memo->scrollCaret();
         memo->viewport()->repaint();
         keystrokes(memo, "key in the middle of 90 MB", 200);
         std::vector<double> pages;
         for (int part = 0; part < 20; ++part) {
-            memo->setSelStart(int(memo->buffer().length() / 20 * part));
+            memo->setSelStart(int(memo->document().length() / 20 * part));
             memo->scrollCaret();
             for (int i = 0; i < 25; ++i) {
                 QElapsedTimer p;

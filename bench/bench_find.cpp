@@ -7,7 +7,6 @@
 #include "core/text/codepage.h"
 #include "tfinddialog.h"
 #include "tmemo.h"
-#include "tmemoeditcontrol.h"
 
 #include <QApplication>
 
@@ -84,7 +83,7 @@ int main(int argc, char *argv[])
     TMemo memo(page);
     TFindReplace component(TFindDialog::factory(nullptr, nullptr));
     component.setOptions({frDown, frReplaceAll});
-    component.setEditControl(new TMemoEditControl(&memo));
+    component.setEditControl(&memo);
     component.setShowDialogs(false);
     component.setFindText(kNeedle);
     component.setReplaceText(kReplacement);

@@ -13,8 +13,6 @@
 #include "tdivider.h"
 #include "tfinddialog.h"
 #include "tmemo.h"
-#include "tmemodocumenteditor.h"
-#include "tmemoeditcontrol.h"
 #include "tmpanel.h"
 #include "tpanelmanager.h"
 #include "tpgcaptionbar.h"
@@ -162,7 +160,7 @@ void TForm1::buildFindReplace()
     FindReplace1 = new TFindReplace(TFindDialog::factory(m_dialogs, this), this);
     FindReplace1->setObjectName(QStringLiteral("FindReplace1"));
     FindReplace1->setOptions({frDown, frShowHelp});
-    FindReplace1->setEditControl(new TMemoEditControl(Memo1));
+    FindReplace1->setEditControl(Memo1);
     FindReplace1->setKeepText(true);
 }
 
@@ -185,7 +183,8 @@ void TForm1::buildToolArea()
 
 void TForm1::buildEditor()
 {
-    Memo1 = new TMemo(m_page, m_client);
+    m_text = new TextDocument(m_page, this);
+    Memo1 = new TMemo(*m_text, m_client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
@@ -198,9 +197,8 @@ void TForm1::buildEditor()
 
 void TForm1::buildDocument(qint64 maxFileBytes)
 {
-    m_documentEditor = std::make_unique<TMemoDocumentEditor>(Memo1);
     m_documentWindow = std::make_unique<DialogsDocumentWindow>(m_dialogs, this);
-    m_document = std::make_unique<Document>(*m_documentEditor, *m_documentWindow, maxFileBytes);
+    m_document = std::make_unique<Document>(*m_text, *m_documentWindow, maxFileBytes);
     m_document->setReadAhead(std::move(m_readAhead));
 }
 

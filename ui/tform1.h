@@ -10,13 +10,13 @@
 
 class CodePage;
 class Document;
-class DocumentEditor;
 class DocumentWindow;
 class PrintJob;
 class ReadAhead;
 class TDivider;
 class TFindReplace;
 class TMemo;
+class TextDocument;
 class TMPanel;
 class TPanelManager;
 class TTransparentButton;
@@ -122,8 +122,10 @@ private:
     QStringList m_args;
     QWidget *m_client = nullptr;
     TAbout *m_about = nullptr;
+    // The document's text, which Memo1 shows; a child of the window made after Memo1's
+    // parent, so that it goes after the editor.
+    TextDocument *m_text = nullptr;
 
-    std::unique_ptr<DocumentEditor> m_documentEditor;
     std::unique_ptr<DocumentWindow> m_documentWindow;
     std::unique_ptr<Document> m_document;
     // The start-up file's early reading, until the document takes it over.

@@ -4,6 +4,7 @@
 #include "core/document/startupfiles.h"
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"
+#include "core/text/textdocument.h"
 
 #include <QFileInfo>
 
@@ -18,8 +19,8 @@ qint64 resolvedMaxFileBytes(qint64 maxFileBytes)
 
 } // namespace
 
-Document::Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes)
-    : m_editor(editor)
+Document::Document(TextDocument &text, DocumentWindow &window, qint64 maxFileBytes)
+    : m_text(text)
     , m_window(window)
     , m_maxFileBytes(resolvedMaxFileBytes(maxFileBytes))
 {
@@ -62,12 +63,12 @@ void Document::LoadDocument(const QString &path)
             return;
         }
         // The same text leaves the editor alone, its modified flag and selection included.
-        if (!m_editor.hasBytes(lines.bytes)) {
-            if (!m_editor.setLines(std::move(lines))) {
+        if (!m_text.equals(lines.bytes)) {
+            if (!m_text.setLines(std::move(lines))) {
                 m_window.showError(QStringLiteral("Text exceeds memo capacity"));
                 return;
             }
-            m_editor.setModified(false);
+            m_text.setModified(false);
         }
     } catch (const std::bad_alloc &) {
         // Memory ran out on the way into the editor; the document stays as it was.
@@ -103,6 +104,11 @@ void Document::reportLeftoverCopies(const QString &path)
         + copies.join(QLatin1Char('\n')));
 }
 
+bool Document::modified() const
+{
+    return m_text.modified();
+}
+
 Document::Answer Document::AskSaveChanges()
 {
     return m_window.askYesNoCancel(QString::fromUtf8("Сохранить изменения в %1?").arg(FileName));
@@ -110,7 +116,7 @@ Document::Answer Document::AskSaveChanges()
 
 bool Document::settleUnsavedChanges()
 {
-    if (!m_editor.modified())
+    if (!m_text.modified())
         return true;
     switch (AskSaveChanges()) {
     case Answer::Cancel:
@@ -150,16 +156,17 @@ void Document::open()
 
 bool Document::write()
 {
-    const std::unique_ptr<FileIO::Source> content = m_editor.fileSource();
+    const TextDocument::Pieces text = m_text.all();
+    DocumentFile::CrLfSource content(text.first, text.second);
     QString reason;
-    if (!FileIO::writeFile(DosPath::toHost(FileName), *content, &reason)) {
+    if (!FileIO::writeFile(DosPath::toHost(FileName), content, &reason)) {
         QString text = QStringLiteral("Cannot create file %1").arg(FileName);
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;
         m_window.showError(text);
         return false;
     }
-    m_editor.setModified(false);
+    m_text.setModified(false);
     return true;
 }
 
@@ -197,7 +204,7 @@ bool Document::mayClose()
 
 bool Document::allowsSessionEnd(const std::function<bool()> &mayInteract)
 {
-    if (!m_editor.modified())
+    if (!m_text.modified())
         return true;
     // Unsaved changes that cannot be asked about refuse the end rather than lose them.
     if (!mayInteract())

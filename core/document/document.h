@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/document/documenteditor.h"
 #include "core/document/documentwindow.h"
+#include "core/file/fileio.h"
 #include "core/file/readahead.h"
 
 #include <QString>
@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 
+class TextDocument;
+
 // The one text file the window edits: its path, whether it has a file at all, and the
 // commands on it (start-up load, Open, Save, Save As, the save and close questions, the
-// start-up-file shortcuts). The text and the modified flag live in the editor.
+// start-up-file shortcuts). The text and the modified flag are the text document's.
 class Document {
 public:
     using Answer = DocumentWindow::Answer;
@@ -20,12 +22,12 @@ public:
     static inline const QString Untitled = QStringLiteral("Untitled");
 
     // maxFileBytes limits the files that are loaded (negative: what memory allows).
-    Document(DocumentEditor &editor, DocumentWindow &window, qint64 maxFileBytes = -1);
+    Document(TextDocument &text, DocumentWindow &window, qint64 maxFileBytes = -1);
 
     // The path exactly as it was given, or "Untitled".
     QString fileName() const { return FileName; }
     bool hasFile() const { return m_hasFile; }
-    bool modified() const { return m_editor.modified(); }
+    bool modified() const;
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
 
     // The start-up load of the command line's first argument (args: those after the
@@ -66,7 +68,7 @@ private:
     // Reads the file into lines, or takes them from the early reading.
     FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);
 
-    DocumentEditor &m_editor;
+    TextDocument &m_text;
     DocumentWindow &m_window;
     qint64 m_maxFileBytes;
     // The document's path exactly as it was given, or "Untitled".

@@ -17,31 +17,6 @@ QByteArray linesFromFile(QByteArray bytes)
     return bytes;
 }
 
-QString textFromBytes(const QByteArray &bytes, const CodePage &page)
-{
-    // The line-break rules live in linesFromFile alone.
-    return page.decode(linesFromFile(bytes));
-}
-
-QByteArray bytesFromText(const QString &text, const CodePage &page)
-{
-    const qsizetype breaks
-        = text.count(QLatin1Char('\n')) + text.count(QChar(QChar::ParagraphSeparator));
-    QByteArray bytes(text.size() + breaks, Qt::Uninitialized);
-    char *out = bytes.data();
-    qsizetype n = 0;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) {
-            out[n++] = '\r';
-            out[n++] = '\n';
-        } else {
-            const int b = page.fromUnicode(ch);
-            out[n++] = b < 0 ? '?' : char(b);
-        }
-    }
-    return bytes;
-}
-
 CrLfSource::CrLfSource(QByteArray lfText)
     : m_owned(std::move(lfText))
 {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/file/fileio.h"
-#include "core/text/codepage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 
 // The on-disk form of a document: 8-bit text in a code page with CR LF line breaks.
 // In memory a document is its lines joined by '\n'.
@@ -14,12 +12,6 @@ namespace DocumentFile {
 // The file's bytes with every line break (CR LF, a lone CR, a lone LF) made one '\n', as
 // the editor holds them; NUL bytes are kept. Works in place, within the array's room.
 QByteArray linesFromFile(QByteArray bytes);
-
-// CR LF, a lone CR and a lone LF each end a line; NUL bytes are kept (as U+2400).
-QString textFromBytes(const QByteArray &bytes, const CodePage &page);
-// Lines joined by CR LF; nothing is added after the last line. A paragraph separator
-// (U+2029) counts as a line break as well as '\n'.
-QByteArray bytesFromText(const QString &text, const CodePage &page);
 
 // The file form of a text already in bytes of its code page with '\n' between lines,
 // handed out piece by piece for writing.

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "core/text/textbuffer.h"
+
 #include <QByteArrayView>
+#include <QChar>
 #include <QString>
-#include <QStringView>
 
 #include <array>
-
+#include <string>
 #include <vector>
 
 class CodePage;
 
-// Finds the occurrences of a find text in a text, as the find engine defines them: the
-// characters upper-cased within the code page equal the find text upper-cased the same
-// way (exactly equal when the case must match), overlapping occurrences counted, and,
-// with the whole-word test, no word character on either side. Each search runs in time
-// linear in the part of the text it looks at.
+// Finds the occurrences of a find text in a text of bytes of a code page, as the find
+// engine defines them: the characters upper-cased within the code page equal the find
+// text upper-cased the same way (exactly equal when the case must match), overlapping
+// occurrences counted, and, with the whole-word test, no word character on either side.
+// The text may lie in two pieces (a text buffer's two sides of its gap). Each search
+// runs in time linear in the part of the text it looks at, and remembers nothing.
 class FindMatcher {
 public:
+    using Pieces = TextBuffer::Pieces;
+
     // What the whole-word test sees beyond the edge of the searched range: the text
     // itself, nothing, or a given character (used when the text there has been replaced).
     struct Edge {
@@ -31,68 +36,58 @@ public:
 
     FindMatcher(const QString &findText, bool wholeWord, bool matchCase, const CodePage &page);
 
-    qsizetype length() const { return m_pattern.size(); }
+    qsizetype length() const { return qsizetype(m_pattern.size()); }
 
     // The start of the first qualifying occurrence starting at from or later, or -1.
     // before: what precedes an occurrence that starts exactly at from.
-    qsizetype forward(QStringView text, qsizetype from, Edge before = Edge::text()) const;
+    qsizetype forward(const Pieces &text, qsizetype from, Edge before = Edge::text()) const;
     // The start of the qualifying occurrence with the latest end at or before maxEnd, or
     // -1. after: what follows an occurrence that ends exactly at maxEnd.
-    qsizetype backward(QStringView text, qsizetype maxEnd, Edge after = Edge::text()) const;
-    // The same on a text held as bytes of the code page (CodePage::charOf).
-    qsizetype forward(QByteArrayView text, qsizetype from, Edge before = Edge::text()) const;
-    qsizetype backward(QByteArrayView text, qsizetype maxEnd, Edge after = Edge::text()) const;
+    qsizetype backward(const Pieces &text, qsizetype maxEnd, Edge after = Edge::text()) const;
+    qsizetype forward(QByteArrayView text, qsizetype from, Edge before = Edge::text()) const
+    {
+        return forward(Pieces{text, {}}, from, before);
+    }
+    qsizetype backward(QByteArrayView text, qsizetype maxEnd, Edge after = Edge::text()) const
+    {
+        return backward(Pieces{text, {}}, maxEnd, after);
+    }
 
     // The 63 ASCII word characters: digits, letters and the underscore. Everything else,
     // national letters included, separates words.
     static bool isWordChar(QChar ch);
 
 private:
-    class CharText;
-    class ByteText;
-
-    // Scans skip to the next possible first (or, backward, last) character with the
-    // string's own vectorised character search when there are at most this many.
-    static constexpr size_t MaxJumpChars = 4;
-
-    // Where each of those characters next stands, remembered between the calls that
-    // scan on through the same text.
-    struct CandidateCache {
-        const void *text = nullptr;
-        qsizetype size = -1;
-        bool forward = true;
-        qsizetype lastQuery = 0;
-        std::vector<qsizetype> at;
+    // What a search needs of a code page, made once per page: each byte's character
+    // as it is and upper-cased, and whether it is a word character.
+    struct PageTables {
+        std::array<char16_t, 256> exact{};
+        std::array<char16_t, 256> upper{};
+        std::array<bool, 256> word{};
     };
+    static const PageTables &tablesFor(const CodePage &page);
 
-    // The nearest position at or after (forward) or at or before (backward) i that
-    // holds one of those characters; text.size() or -1 when there is none.
-    template <class Text>
-    qsizetype nextCandidate(const Text &text, qsizetype i, bool forward) const;
-    template <class Text> qsizetype forwardIn(const Text &text, qsizetype from, Edge before) const;
-    template <class Text>
-    qsizetype backwardIn(const Text &text, qsizetype maxEnd, Edge after) const;
-    char16_t fold(QChar ch) const { return m_fold[ch.unicode()]; }
+    class Text;
+
+    // Scans skip to the next possible first (or, backward, last) byte with one 16-byte
+    // scan when there are at most this many such bytes.
+    static constexpr size_t MaxJumpBytes = 4;
+
     bool separatedBy(Edge edge) const;
-    template <class Text> bool separatedAt(const Text &text, qsizetype index) const;
+    static bool separatedAt(const Text &text, qsizetype index);
     static std::vector<int> failureTable(const std::u16string &pattern);
-    std::vector<QChar> charactersFoldingTo(char16_t folded, const CodePage &page) const;
     std::vector<char> bytesFoldingTo(char16_t folded) const;
 
+    const PageTables *m_tables;
+    // Each byte's character as the comparison sees it (upper-cased unless the case must
+    // match).
+    const std::array<char16_t, 256> *m_fold;
     bool m_wholeWord;
-    std::vector<char16_t> m_fold;
     std::u16string m_pattern;
     std::u16string m_reversed;
     std::vector<int> m_failure;
     std::vector<int> m_reversedFailure;
-    // The characters an occurrence can start with (forward) or end with (backward).
-    std::vector<QChar> m_firstChars;
-    std::vector<QChar> m_lastChars;
-    // The same for a text of bytes: each byte's character folded, whether it is a word
-    // character, and the bytes an occurrence can start or end with.
-    std::array<char16_t, 256> m_byteFold{};
-    std::array<bool, 256> m_byteWord{};
+    // The bytes an occurrence can start (forward) or end (backward) with.
     std::vector<char> m_firstBytes;
     std::vector<char> m_lastBytes;
-    mutable CandidateCache m_cache;
 };

@@ -4,6 +4,7 @@
 #include "core/find/findmatcher.h"
 #include "core/text/codepage.h"
 #include "core/text/largememory.h"
+#include "core/text/textdocument.h"
 
 #include <algorithm>
 
@@ -229,8 +230,7 @@ void TFindReplace::DialogFind(FindDialogControl *D)
     findFor(D, std::nullopt);
 }
 
-void TFindReplace::findFor(
-    FindDialogControl *D, std::optional<int> backwardLimit, std::optional<QString> *textRead)
+void TFindReplace::findFor(FindDialogControl *D, std::optional<int> backwardLimit)
 {
     if (!m_editControl)
         return;
@@ -242,91 +242,28 @@ void TFindReplace::findFor(
     // A search never starts at the caret itself, unless at the very beginning.
     const int skip = (s == 0 && l == 0) ? 0 : 1;
     const TFindOptions options = D->options();
+    const TextDocument &document = m_editControl->document();
     const FindMatcher matcher(findText, options.contains(frWholeWord),
-        options.contains(frMatchCase), m_editControl->codePage());
-    const bool down = options.contains(frDown);
-    const qsizetype from = qsizetype(s) + skip;
-    qsizetype maxEnd = qsizetype(s) - skip;
-    if (backwardLimit)
-        maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
-    auto searchWhole = [&](const auto &text) {
-        return down ? matcher.forward(text, from) : matcher.backward(text, maxEnd);
-    };
+        options.contains(frMatchCase), document.codePage());
     qsizetype hit = -1;
-    FindByteAccess *bytes = m_editControl->byteAccess();
-    if (textRead && bytes) {
-        // Replace All goes on over the whole text, which the control holds as bytes.
-        hit = searchWhole(bytes->textBytes());
-    } else if (textRead) {
-        // Replace All goes on over the whole text: read it once.
-        hit = searchWhole(QStringView(textRead->emplace(m_editControl->text())));
+    if (options.contains(frDown)) {
+        hit = matcher.forward(document.all(), qsizetype(s) + skip);
     } else {
-        hit = down ? searchForward(matcher, from) : searchBackward(matcher, maxEnd);
+        qsizetype maxEnd = qsizetype(s) - skip;
+        if (backwardLimit)
+            maxEnd = std::min<qsizetype>(maxEnd, *backwardLimit);
+        hit = matcher.backward(document.all(), maxEnd);
     }
     if (hit < 0) {
         ReportNotFound(D);
         return;
     }
-    m_editControl->setFocus();
+    m_editControl->takeFocus();
     m_editControl->setSelStart(int(hit));
     m_editControl->setSelLength(int(matcher.length()));
     m_editControl->scrollCaret();
     if (OnFind)
         OnFind(D);
-}
-
-namespace {
-// The first window a search reads; each further one is twice as large.
-constexpr qsizetype FirstWindow = 16 * 1024;
-} // namespace
-
-qsizetype TFindReplace::searchForward(const FindMatcher &matcher, qsizetype from) const
-{
-    const qsizetype n = m_editControl->textLength();
-    const qsizetype m = matcher.length();
-    if (m == 0 || from < 0)
-        return -1;
-    // Each window carries one character on either side, so that the whole-word test sees
-    // the real neighbours; a hit must lie inside [start, end) to count. A hit that runs
-    // over the end is found again by the next window, which starts m - 1 before the end.
-    qsizetype start = from;
-    for (qsizetype size = FirstWindow; start + m <= n; size *= 2) {
-        const qsizetype end = std::min(n, start + size);
-        const qsizetype lead = start > 0 ? 1 : 0;
-        const QString window
-            = m_editControl->textRange(int(start - lead), int(end - start + lead + 1));
-        const qsizetype hit = matcher.forward(window, lead);
-        if (hit >= 0 && start - lead + hit + m <= end)
-            return start - lead + hit;
-        if (end == n)
-            return -1;
-        start = end - m + 1;
-    }
-    return -1;
-}
-
-qsizetype TFindReplace::searchBackward(const FindMatcher &matcher, qsizetype maxEnd) const
-{
-    const qsizetype m = matcher.length();
-    maxEnd = std::min<qsizetype>(maxEnd, m_editControl->textLength());
-    if (m == 0)
-        return -1;
-    // The mirror image of searchForward: windows end at end and grow towards the start;
-    // a hit that starts on the leading character is found again by the next window.
-    qsizetype end = maxEnd;
-    for (qsizetype size = FirstWindow; end >= m; size *= 2) {
-        const qsizetype start = std::max<qsizetype>(0, end - size);
-        const qsizetype lead = start > 0 ? 1 : 0;
-        const QString window
-            = m_editControl->textRange(int(start - lead), int(end - start + lead + 1));
-        const qsizetype hit = matcher.backward(window, end - start + lead);
-        if (hit >= lead)
-            return start - lead + hit;
-        if (start == 0)
-            return -1;
-        end = start + m - 1;
-    }
-    return -1;
 }
 
 void TFindReplace::ReportNotFound(FindDialogControl *D)
@@ -343,20 +280,30 @@ void TFindReplace::ReportNotFound(FindDialogControl *D)
 
 // ---- Replacing ----
 
-bool TFindReplace::selectionMatches(FindDialogControl *D, const QString &selected) const
+bool TFindReplace::selectionMatches(FindDialogControl *D) const
 {
+    const TextDocument &document = m_editControl->document();
+    const QString selected
+        = document.decoded(m_editControl->selStart(), m_editControl->selLength());
     const QString findText = requestFindText(D);
     if (D->options().contains(frMatchCase))
         return selected == findText;
-    return m_editControl->codePage().equalsIgnoreCase(selected, findText);
+    return document.codePage().equalsIgnoreCase(selected, findText);
 }
 
 bool TFindReplace::ReplaceSelection(FindDialogControl *D)
 {
-    if (!selectionMatches(D, m_editControl->selText()))
+    if (!selectionMatches(D))
         return false;
-    m_editControl->replaceSel(requestReplaceText(D));
-    m_editControl->setFocus();
+    TextDocument &document = m_editControl->document();
+    const QByteArray replacement = document.toPage(requestReplaceText(D));
+    const int s = m_editControl->selStart();
+    document.breakUndoRun();
+    // A replacement the document cannot hold changes nothing, and ends a Replace All.
+    if (!document.replace(s, m_editControl->selLength(), replacement))
+        return false;
+    m_editControl->setSelStart(s + int(replacement.size()));
+    m_editControl->takeFocus();
     return true;
 }
 
@@ -364,10 +311,8 @@ void TFindReplace::DialogReplace(FindDialogControl *D)
 {
     if (!m_editControl)
         return;
-    // Reading a large text is the slow part of a search: Replace All reuses this read.
-    std::optional<QString> textRead;
     if (m_editControl->selLength() < 1)
-        findFor(D, std::nullopt, &textRead);
+        findFor(D, std::nullopt);
     if (!m_editControl || m_editControl->selLength() < 1)
         return;
     if (!D->options().contains(frReplaceAll))
@@ -375,7 +320,7 @@ void TFindReplace::DialogReplace(FindDialogControl *D)
     else if (OnFind)
         replaceAllStepByStep(D);
     else
-        replaceAllAtOnce(D, std::move(textRead));
+        replaceAllAtOnce(D);
     if (OnReplace)
         OnReplace(D);
 }
@@ -407,12 +352,12 @@ struct ReplacePlan {
 };
 
 // The hits the step-by-step chain would replace after the selection, found in one pass
-// over text (of characters or of bytes, with replacements of the same kind), each given
-// to onHit in the order found; returns where the caret ends. firstOf gives the first
-// character of a replacement, which a backward whole-word search sees after a hit.
-template <class Text, class Str, class FirstOf, class OnHit>
-qsizetype findReplaceAllHits(const FindMatcher &matcher, const Text &text, qsizetype s, qsizetype l,
-    bool down, const Str &firstReplacement, const Str &replacement, FirstOf firstOf, OnHit onHit)
+// over text, each given to onHit in the order found; returns where the caret ends. A
+// backward whole-word search sees the first character of a replacement after a hit.
+template <class OnHit>
+qsizetype findReplaceAllHits(const FindMatcher &matcher, QByteArrayView text, qsizetype s,
+    qsizetype l, bool down, const QByteArray &firstReplacement, const QByteArray &replacement,
+    const CodePage &page, OnHit onHit)
 {
     const qsizetype m = matcher.length();
     if (down) {
@@ -433,13 +378,13 @@ qsizetype findReplaceAllHits(const FindMatcher &matcher, const Text &text, qsize
     }
     // Each search looks only at the untouched text before the last replacement.
     qsizetype insertedAt = s;
-    const Str *inserted = &firstReplacement;
+    const QByteArray *inserted = &firstReplacement;
     for (;;) {
         const qsizetype afterInserted = insertedAt + inserted->size();
         const qsizetype skip = afterInserted == 0 ? 0 : 1;
         const qsizetype limit = std::min(afterInserted - skip, insertedAt);
         const FindMatcher::Edge after = (limit == insertedAt && !inserted->isEmpty())
-            ? FindMatcher::Edge::character(firstOf(*inserted))
+            ? FindMatcher::Edge::character(page.charOf(uchar(inserted->front())))
             : FindMatcher::Edge::text();
         const qsizetype hit = matcher.backward(text, limit, after);
         if (hit < 0)
@@ -454,9 +399,9 @@ qsizetype findReplaceAllHits(const FindMatcher &matcher, const Text &text, qsize
 // of thousands long, is allocated once: hits do not overlap, so there are at most
 // text.size() / m of them, and room for that many is only address space until used. A
 // text so large that even that would be too much has its hits counted first instead.
-template <class Text, class Str, class FirstOf>
-ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizetype s, qsizetype l,
-    bool down, const Str &firstReplacement, const Str &replacement, FirstOf firstOf)
+ReplacePlan planReplaceAll(const FindMatcher &matcher, QByteArrayView text, qsizetype s,
+    qsizetype l, bool down, const QByteArray &firstReplacement, const QByteArray &replacement,
+    const CodePage &page)
 {
     constexpr qsizetype MaxReservation = 256 << 20;
     const qsizetype m = matcher.length();
@@ -470,7 +415,7 @@ ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizety
         ranges.reserve(size_t(most));
     } else {
         size_t hits = 0;
-        findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, firstOf,
+        findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, page,
             [&hits](qsizetype) { ++hits; });
         LargeMemory::reserve(ranges, hits + 1);
         ready = ranges.capacity();
@@ -484,8 +429,8 @@ ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizety
         ranges.push_back(range);
     };
     add({s, l});
-    plan.caret = findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement,
-        firstOf, [&add, m](qsizetype hit) {
+    plan.caret = findReplaceAllHits(
+        matcher, text, s, l, down, firstReplacement, replacement, page, [&add, m](qsizetype hit) {
             add({hit, m});
         });
     if (!down) {
@@ -498,51 +443,34 @@ ReplacePlan planReplaceAll(const FindMatcher &matcher, const Text &text, qsizety
 } // namespace
 
 // Replace All with the result and final selection of the step-by-step chain, but found
-// in one pass over the text and applied to the edit control as one edit.
-void TFindReplace::replaceAllAtOnce(FindDialogControl *D, std::optional<QString> textRead)
+// in one pass over the text and applied to the document as one edit.
+void TFindReplace::replaceAllAtOnce(FindDialogControl *D)
 {
     const int s = m_editControl->selStart();
     const int l = m_editControl->selLength();
-    if (!selectionMatches(D, m_editControl->selText()))
+    if (!selectionMatches(D))
         return;
+    TextDocument &document = m_editControl->document();
     const QString findText = requestFindText(D);
-    const QString firstReplacement = requestReplaceText(D);
+    const QByteArray first = document.toPage(requestReplaceText(D));
     // The first search after the first replacement keeps the texts, which can change
     // the replacement used from then on.
     keepTexts(findText);
-    const QString replacement = requestReplaceText(D);
+    const QByteArray rest = document.toPage(requestReplaceText(D));
 
     const TFindOptions options = D->options();
     const bool down = options.contains(frDown);
-    const FindMatcher matcher(findText, options.contains(frWholeWord),
-        options.contains(frMatchCase), m_editControl->codePage());
-    qsizetype caret = 0;
-    if (FindByteAccess *bytes = m_editControl->byteAccess()) {
-        const CodePage &page = m_editControl->codePage();
-        const QByteArray first = bytes->bytesFor(firstReplacement);
-        const QByteArray rest = bytes->bytesFor(replacement);
-        const ReplacePlan plan = planReplaceAll(matcher, bytes->textBytes(), s, l, down, first,
-            rest, [&page](const QByteArray &r) { return page.charOf(uchar(r[0])); });
-        bytes->replaceByteRanges(plan.ranges,
-            [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); });
-        caret = plan.caret;
-    } else {
-        // Nothing but the selection has changed since the search that read it.
-        const QString text = textRead ? std::move(*textRead) : m_editControl->text();
-        const ReplacePlan plan = planReplaceAll(matcher, QStringView(text), s, l, down,
-            firstReplacement, replacement, [](const QString &r) { return r.at(0); });
-        QList<QPair<int, int>> ranges;
-        QStringList texts;
-        for (qsizetype i = 0; i < qsizetype(plan.ranges.size()); ++i) {
-            const TextBuffer::Range &r = plan.ranges[size_t(i)];
-            ranges.append({int(r.start), int(r.length)});
-            texts.append(i == plan.selection ? firstReplacement : replacement);
-        }
-        m_editControl->replaceRanges(ranges, texts);
-        caret = plan.caret;
-    }
-    m_editControl->setFocus();
-    m_editControl->setSelStart(int(caret));
+    const CodePage &page = document.codePage();
+    const FindMatcher matcher(
+        findText, options.contains(frWholeWord), options.contains(frMatchCase), page);
+    const ReplacePlan plan
+        = planReplaceAll(matcher, document.contiguous(), s, l, down, first, rest, page);
+    // Replacements the document cannot hold change nothing.
+    if (!document.replaceRanges(plan.ranges,
+            [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); }))
+        return;
+    m_editControl->takeFocus();
+    m_editControl->setSelStart(int(plan.caret));
     m_editControl->setSelLength(0);
     m_editControl->scrollCaret();
     ReportNotFound(D);

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -81,23 +80,16 @@ private:
     void SyncDialogs();
 
     // backwardLimit: during a backward Replace All, where the last replacement went in;
-    // the search then never looks at the replaced text again. textRead, when given, asks
-    // for a search of the whole text and receives it when it had to be read as characters.
-    void findFor(FindDialogControl *D, std::optional<int> backwardLimit,
-        std::optional<QString> *textRead = nullptr);
-    // Searches that read the text in growing windows around the start, so that a hit
-    // near the selection costs little however large the text is.
-    qsizetype searchForward(const class FindMatcher &matcher, qsizetype from) const;
-    qsizetype searchBackward(const class FindMatcher &matcher, qsizetype maxEnd) const;
+    // the search then never looks at the replaced text again.
+    void findFor(FindDialogControl *D, std::optional<int> backwardLimit);
     QString requestFindText(FindDialogControl *D) const;
     QString requestReplaceText(FindDialogControl *D) const;
     void keepTexts(const QString &findText);
-    bool selectionMatches(FindDialogControl *D, const QString &selected) const;
+    bool selectionMatches(FindDialogControl *D) const;
     QPoint dialogPosition() const;
     void wire(FindDialogControl *dialog);
     void replaceAllStepByStep(FindDialogControl *D);
-    // text: the editor's text, when this request has just read it.
-    void replaceAllAtOnce(FindDialogControl *D, std::optional<QString> text);
+    void replaceAllAtOnce(FindDialogControl *D);
 
     DialogFactory m_factory;
     FindEditControl *m_editControl = nullptr;

@@ -349,17 +349,6 @@ void TextBuffer::replace(
     commitRecord(plan, start, removeLength, text.size(), kind);
 }
 
-void TextBuffer::replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts)
-{
-    applyRanges({ranges.constData(), size_t(ranges.size())},
-        [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
-}
-
-void TextBuffer::replaceRanges(const QList<Range> &ranges, QByteArrayView text)
-{
-    applyRanges({ranges.constData(), size_t(ranges.size())}, [text](qsizetype) { return text; });
-}
-
 void TextBuffer::replaceRanges(std::span<const Range> ranges, const TextOf &textOf)
 {
     applyRanges(ranges, textOf);

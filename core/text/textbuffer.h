@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 
 #include <cstdint>
 #include <functional>
@@ -82,11 +81,7 @@ public:
     void replace(qsizetype start, qsizetype removeLength, QByteArrayView text,
         EditKind kind = EditKind::Other);
     // Replaces ranges (increasing, not overlapping, offsets into the current text) with
-    // their texts in one pass, as one record for undo.
-    void replaceRanges(const QList<Range> &ranges, const QList<QByteArray> &texts);
-    // The same with one text for every range.
-    void replaceRanges(const QList<Range> &ranges, QByteArrayView text);
-    // The same with textOf(i) the text of range i.
+    // textOf(i) in one pass, as one record for undo.
     using TextOf = std::function<QByteArrayView(qsizetype)>;
     void replaceRanges(std::span<const Range> ranges, const TextOf &textOf);
 

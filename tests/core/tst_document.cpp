@@ -1,5 +1,7 @@
 #include "core/document/document.h"
 #include "core/file/documentfile.h"
+#include "core/text/codepage.h"
+#include "core/text/textdocument.h"
 #include "currentdir.h"
 #include "testfiles.h"
 #include "testprefix.h"
@@ -13,45 +15,14 @@ using Answer = DocumentWindow::Answer;
 
 namespace {
 
-// The editor as the document sees it: its bytes ('\n' between lines) and the flag.
-class FakeEditor : public DocumentEditor {
-public:
-    bool hasBytes(QByteArrayView lfBytes) const override
-    {
-        return lfBytes == QByteArrayView(bytes);
-    }
-    bool setLines(LineText lines) override
-    {
-        if (lines.bytes.size() > capacity)
-            return false;
-        bytes = std::move(lines.bytes);
-        breaks = std::move(lines.breaks);
-        ++replaced;
-        return true;
-    }
-    std::unique_ptr<FileIO::Source> fileSource() const override
-    {
-        return std::make_unique<DocumentFile::CrLfSource>(bytes);
-    }
-    bool modified() const override { return m_modified; }
-    void setModified(bool modified) override { m_modified = modified; }
-
-    // A user's edit.
-    void type(const QByteArray &text)
-    {
-        bytes.prepend(text);
-        m_modified = true;
-    }
-
-    QByteArray bytes = "\n";
-    // The '\n' offsets handed over with the last text.
+// The '\n' offsets as the document's line index has them.
+BreakList breaksOf(const TextDocument &text)
+{
     BreakList breaks;
-    qsizetype capacity = 1 << 20;
-    int replaced = 0;
-
-private:
-    bool m_modified = false;
-};
+    for (qsizetype line = 1; line < text.lineCount(); ++line)
+        breaks.push_back(std::uint32_t(text.lineStart(line) - 1));
+    return breaks;
+}
 
 // The window's dialogs answered from queues; a question with nothing queued is cancelled.
 class FakeWindow : public DocumentWindow {
@@ -123,7 +94,9 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestPrefix> m_prefix;
-    std::unique_ptr<FakeEditor> m_editor;
+    std::unique_ptr<TextDocument> m_text;
+    // A user's edit.
+    void type(const QByteArray &bytes) { m_text->replace(0, 0, bytes); }
     std::unique_ptr<FakeWindow> m_window;
     std::unique_ptr<Document> m_document;
 };
@@ -132,7 +105,9 @@ void TestDocument::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_prefix = std::make_unique<TestPrefix>();
-    m_editor = std::make_unique<FakeEditor>();
+    m_text = std::make_unique<TextDocument>(CodePage::get(1252));
+    m_text->setBytes("\n");
+    m_text->setCapacity(1 << 20);
     m_window = std::make_unique<FakeWindow>();
 }
 
@@ -140,14 +115,14 @@ void TestDocument::cleanup()
 {
     m_document.reset();
     m_window.reset();
-    m_editor.reset();
+    m_text.reset();
     m_prefix.reset();
     m_dir.reset();
 }
 
 Document &TestDocument::make(const QStringList &args, bool readAhead)
 {
-    m_document = std::make_unique<Document>(*m_editor, *m_window);
+    m_document = std::make_unique<Document>(*m_text, *m_window);
     if (readAhead)
         m_document->setReadAhead(Document::readAheadFor(args, -1));
     m_document->startUp(args);
@@ -196,7 +171,7 @@ void TestDocument::startUp()
     Document &doc
         = make(arg.isEmpty() ? QStringList() : QStringList{local(arg), "ignored"}, readAhead);
     QCOMPARE(doc.fileName(), local(fileName));
-    QCOMPARE(m_editor->bytes, text);
+    QCOMPARE(m_text->bytes(), text);
     QVERIFY(!doc.modified());
     QCOMPARE(m_window->errors.size(), errors);
     if (errors) {
@@ -231,11 +206,11 @@ void TestDocument::readAheadServesTheFirstLoadOnly()
 {
     QVERIFY(TestFiles::write(file("a.ini"), "one\r\n"));
     Document &doc = make({file("a.ini")}, true);
-    QCOMPARE(m_editor->bytes, QByteArray("one\n"));
+    QCOMPARE(m_text->bytes(), QByteArray("one\n"));
     QVERIFY(TestFiles::write(file("a.ini"), "two\r\n"));
     doc.LoadDocument(file("a.ini"));
-    QCOMPARE(m_editor->bytes, QByteArray("two\n"));
-    QVERIFY(m_editor->breaks == BreakList{3});
+    QCOMPARE(m_text->bytes(), QByteArray("two\n"));
+    QVERIFY(breaksOf(*m_text) == BreakList{3});
 }
 
 void TestDocument::load_data()
@@ -277,11 +252,11 @@ void TestDocument::load()
         QVERIFY(TestFiles::write(file("new.txt"), onDisk));
     Document &doc = make({file("old.txt")});
     doc.setMaxFileBytes(100);
-    m_editor->capacity = 50;
+    m_text->setCapacity(50);
     if (modifiedBefore)
-        m_editor->type("x");
+        type("x");
     doc.LoadDocument(file("new.txt"));
-    QCOMPARE(m_editor->bytes, text);
+    QCOMPARE(m_text->bytes(), text);
     QCOMPARE(doc.modified(), modifiedAfter);
     if (error.isEmpty()) {
         QVERIFY(m_window->errors.isEmpty());
@@ -292,7 +267,7 @@ void TestDocument::load()
                 if (text[i] == '\n')
                     breaks.push_back(std::uint32_t(i));
             }
-            QVERIFY(m_editor->breaks == breaks);
+            QVERIFY(breaksOf(*m_text) == breaks);
         }
     } else {
         QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
@@ -337,7 +312,7 @@ void TestDocument::unsavedChanges()
     QVERIFY(TestFiles::write(file("2.txt"), "second"));
     Document &doc = make({file("1.txt")});
     if (modified)
-        m_editor->type("x");
+        type("x");
     if (writeFails)
         QVERIFY(TestFiles::makeReadOnly(file("1.txt")));
     if (answer >= 0)
@@ -354,7 +329,7 @@ void TestDocument::unsavedChanges()
             doc.loadShortcut(file("2.txt"));
         }
         wentOn = doc.fileName() == file("2.txt");
-        QCOMPARE(m_editor->bytes, QByteArray(wentOn ? "second" : "xfirst"));
+        QCOMPARE(m_text->bytes(), QByteArray(wentOn ? "second" : "xfirst"));
     }
     QCOMPARE(wentOn, goesOn);
     QCOMPARE(m_window->questions,
@@ -395,7 +370,7 @@ void TestDocument::save()
     QVERIFY(TestFiles::write(file("a.txt"), "a"));
     QVERIFY(TestFiles::write(file("Untitled"), "u"));
     Document &doc = make(startWith.isEmpty() ? QStringList() : QStringList{startWith});
-    m_editor->type("x");
+    type("x");
     if (!chosen.isEmpty())
         m_window->save.append(file(chosen));
     QCOMPARE(doc.save(), !written.isEmpty());
@@ -421,7 +396,7 @@ void TestDocument::saveAsNamesTheDocument()
     QVERIFY(QDir().mkpath(file("ro")));
     QVERIFY(TestFiles::write(file("ro/plan.txt"), "old"));
     QVERIFY(TestFiles::makeReadOnly(file("ro/plan.txt")));
-    m_editor->type("b");
+    type("b");
     m_window->save.append(file("ro/plan.txt"));
     QVERIFY(!doc.saveAs());
     QCOMPARE(m_window->caption, QString("plan.txt"));
@@ -456,7 +431,7 @@ void TestDocument::windowsDirectoryShortcut()
     Document &doc = make();
     doc.loadShortcutInWindowsDirectory("win.ini");
     QCOMPARE(doc.fileName(), QString("C:\\windows\\win.ini"));
-    QCOMPARE(m_editor->bytes, QByteArray("[windows]\n"));
+    QCOMPARE(m_text->bytes(), QByteArray("[windows]\n"));
     QVERIFY(m_window->errors.isEmpty());
 }
 
@@ -483,7 +458,7 @@ void TestDocument::sessionEnd()
     QFETCH(bool, ends);
     Document &doc = make();
     if (modified)
-        m_editor->type("x");
+        type("x");
     if (answer >= 0)
         m_window->answers.append(Answer(answer));
     bool asked = false;

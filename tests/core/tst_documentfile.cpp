@@ -2,6 +2,7 @@
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"
 #include "core/text/linebreaks.h"
+#include "textform.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -95,8 +96,8 @@ void TestDocumentFile::fileForm()
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
     const CodePage &page = CodePage::get(1252);
-    QCOMPARE(DocumentFile::textFromBytes(file, page), text);
-    QCOMPARE(DocumentFile::bytesFromText(text, page), saved);
+    QCOMPARE(TextForm::textFromBytes(file, page), text);
+    QCOMPARE(TextForm::bytesFromText(text, page), saved);
     QString lines = QString::fromLatin1(DocumentFile::linesFromFile(file));
     QCOMPARE(lines.replace(QChar(0), QChar(CodePage::NulSymbol)), text);
 }
@@ -104,8 +105,7 @@ void TestDocumentFile::fileForm()
 void TestDocumentFile::paragraphSeparatorIsABreak()
 {
     const QString widgetText = QString("a") + QChar(QChar::ParagraphSeparator) + "b\nc";
-    QCOMPARE(
-        DocumentFile::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
+    QCOMPARE(TextForm::bytesFromText(widgetText, CodePage::get(1251)), QByteArray("a\r\nb\r\nc"));
 }
 
 void TestDocumentFile::crLfSourceInPieces_data()
@@ -121,7 +121,7 @@ void TestDocumentFile::crLfSourceInPieces()
 {
     QFETCH(QByteArray, lfText);
     const QByteArray expected
-        = DocumentFile::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
+        = TextForm::bytesFromText(QString::fromLatin1(lfText), CodePage::get(1252));
     DocumentFile::CrLfSource source(lfText);
     for (qsizetype piece = 2; piece <= 9; ++piece) {
         QCOMPARE(drain(source, piece), expected);
@@ -151,8 +151,8 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
             all.append(char(b));
     }
     all.append("\r\nsecond line");
-    const QString text = DocumentFile::textFromBytes(all, page);
-    QCOMPARE(DocumentFile::bytesFromText(text, page), all);
+    const QString text = TextForm::textFromBytes(all, page);
+    QCOMPARE(TextForm::bytesFromText(text, page), all);
 }
 
 void TestDocumentFile::blockConversionsMatchByteRule_data()

@@ -1,6 +1,6 @@
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
-#include "stringeditcontrol.h"
+#include "documenteditcontrol.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -14,12 +14,6 @@ const CodePage &page1251()
 {
     return CodePage::get(1251);
 }
-
-// How Replace All reaches the edit control: at once through its text, at once through
-// its bytes, or as a chain of single replacements because OnFind watches every hit.
-enum class ReplaceAllWay { AtOnce, AtOnceInBytes, StepByStep };
-constexpr ReplaceAllWay AllWays[]
-    = {ReplaceAllWay::AtOnce, ReplaceAllWay::AtOnceInBytes, ReplaceAllWay::StepByStep};
 
 struct Box {
     QString caption;
@@ -92,7 +86,7 @@ private:
 
 // A component set up as the main window sets up its own, working on a fake editor.
 struct Rig {
-    StringEditControl edit;
+    DocumentEditControl edit;
     QList<Box> boxes;
     FakeDialog *find = nullptr;
     FakeDialog *replace = nullptr;
@@ -107,10 +101,6 @@ struct Rig {
 
     explicit Rig(bool mainWindowSettings = true)
     {
-        // A bad range fails the test, as a QVERIFY would.
-        edit.check = [](bool ok) {
-            QTest::qVerify(ok, "ranges in order and inside the text", "", __FILE__, __LINE__);
-        };
         component.OnReplace = [this](FindDialogControl *) { ++replaced; };
         component.OnNotFound = [this](FindDialogControl *) { ++notFound; };
         if (!mainWindowSettings)
@@ -255,8 +245,10 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void overlappingHitsOneAfterAnother();
-    void hitsAtTheEdgesOfReadingWindows_data();
-    void hitsAtTheEdgesOfReadingWindows();
+    void hitsAcrossTheGap_data();
+    void hitsAcrossTheGap();
+    void findNextFarFromTheCaret_data();
+    void findNextFarFromTheCaret();
     void replace_data();
     void replace();
     void replaceAllMatchesTheStepByStepChain();
@@ -362,7 +354,7 @@ void TestFindReplace::findNext()
         QCOMPARE(rig.found, 1);
         QVERIFY(rig.boxes.isEmpty());
     }
-    QCOMPARE(rig.edit.value, text);
+    QCOMPARE(rig.edit.value(), text);
 }
 
 void TestFindReplace::overlappingHitsOneAfterAnother()
@@ -475,34 +467,27 @@ void TestFindReplace::replace()
     QFETCH(int, reports);
     QFETCH(bool, onReplace);
 
-    for (ReplaceAllWay way : AllWays) {
-        const bool stepByStep = way == ReplaceAllWay::StepByStep;
-        Rig rig;
-        if (stepByStep)
-            rig.countFinds();
-        rig.edit.bytes = way == ReplaceAllWay::AtOnceInBytes;
-        rig.edit.load(text, selStart, selLength);
-        rig.replace->find = find;
-        rig.replace->replace = with;
-        rig.replace->press(all ? frReplaceAll : frReplace, parseOptions(options));
+    Rig rig;
+    rig.edit.load(text, selStart, selLength);
+    rig.replace->find = find;
+    rig.replace->replace = with;
+    rig.replace->press(all ? frReplaceAll : frReplace, parseOptions(options));
 
-        QCOMPARE(rig.edit.value, result);
-        if (result == text) {
-            QVERIFY(rig.edit.start == selStart || rig.edit.start == caret);
-        } else {
-            QCOMPARE(rig.edit.start, caret);
-            QCOMPARE(rig.edit.length, 0);
-        }
-        QCOMPARE(rig.boxes.size(), reports);
-        QCOMPARE(rig.notFound, reports);
-        for (const Box &box : rig.boxes) {
-            QCOMPARE(box.caption, "Replace");
-            QCOMPARE(box.text, "Search string '" + find + "' not found");
-        }
-        QCOMPARE(rig.replaced, onReplace ? 1 : 0);
-        if (all && !stepByStep)
-            QVERIFY(rig.edit.edits <= 1); // one edit for Undo
+    QCOMPARE(rig.edit.value(), result);
+    if (result == text) {
+        QVERIFY(rig.edit.start == selStart || rig.edit.start == caret);
+    } else {
+        QCOMPARE(rig.edit.start, caret);
+        QCOMPARE(rig.edit.length, 0);
     }
+    QCOMPARE(rig.boxes.size(), reports);
+    QCOMPARE(rig.notFound, reports);
+    for (const Box &box : rig.boxes) {
+        QCOMPARE(box.caption, "Replace");
+        QCOMPARE(box.text, "Search string '" + find + "' not found");
+    }
+    QCOMPARE(rig.replaced, onReplace ? 1 : 0);
+    QVERIFY(rig.edit.edits <= 1); // one edit for Undo
 }
 
 void TestFindReplace::replaceAllMatchesTheStepByStepChain()
@@ -528,27 +513,26 @@ void TestFindReplace::replaceAllMatchesTheStepByStepChain()
         options.set(frWholeWord, random.bounded(3) == 0);
         const Outcome expected = literalReplaceAll(text, s, l, find, with, options);
 
-        for (ReplaceAllWay way : AllWays) {
-            const bool stepByStep = way == ReplaceAllWay::StepByStep;
+        // An OnFind handler must see every hit, so Replace All then goes step by step.
+        for (const bool watched : {false, true}) {
             Rig rig;
-            if (stepByStep)
+            if (watched)
                 rig.countFinds();
-            rig.edit.bytes = way == ReplaceAllWay::AtOnceInBytes;
             rig.edit.load(text, s, l);
             rig.replace->find = find;
             rig.replace->replace = with;
             rig.replace->press(frReplaceAll, options);
-            const QString what = QStringLiteral("'%1' (%2,%3) '%4'->'%5' opts %6 way %7")
+            const QString what = QStringLiteral("'%1' (%2,%3) '%4'->'%5' opts %6 watched %7")
                                      .arg(text)
                                      .arg(s)
                                      .arg(l)
                                      .arg(find, with)
                                      .arg(options.bits())
-                                     .arg(int(way));
-            if (rig.edit.value != expected.text || rig.edit.start != expected.selStart
+                                     .arg(watched);
+            if (rig.edit.value() != expected.text || rig.edit.start != expected.selStart
                 || rig.edit.length != expected.selLength || rig.boxes.size() != expected.reports)
                 QFAIL(qPrintable(
-                    what + " gave '" + rig.edit.value + "' instead of '" + expected.text + "'"));
+                    what + " gave '" + rig.edit.value() + "' instead of '" + expected.text + "'"));
         }
     }
 }
@@ -611,7 +595,7 @@ void TestFindReplace::withoutDialogs()
     rig.component.setOptions({frDown, frReplaceAll});
     rig.component.Replace();
     QVERIFY(!rig.replace->open);
-    QCOMPARE(rig.edit.value, "DOS DOS");
+    QCOMPARE(rig.edit.value(), "DOS DOS");
 }
 
 void TestFindReplace::keepText_data()
@@ -749,7 +733,7 @@ void TestFindReplace::properties()
 void TestFindReplace::removedEditControlStopsEverything()
 {
     Rig rig;
-    auto edit = std::make_unique<StringEditControl>();
+    auto edit = std::make_unique<DocumentEditControl>();
     rig.component.setEditControl(edit.get());
     QCOMPARE(rig.component.EditControl(), edit.get());
     int shown = 0;
@@ -767,30 +751,31 @@ void TestFindReplace::removedEditControlStopsEverything()
     QCOMPARE(rig.notFound, 0);
 }
 
-void TestFindReplace::hitsAtTheEdgesOfReadingWindows_data()
+void TestFindReplace::hitsAcrossTheGap_data()
 {
-    // A search reads a large text in windows of 16 Ki characters, then 32 Ki, and so
-    // on; hits placed across their edges must be found as a search of the whole text
-    // finds them. "glued" puts a letter beside the first hit (after it going down, before
-    // it going up) so that a whole-word search has to go on to the next one.
+    // The document holds its text in two pieces, split where it was last edited; hits
+    // placed across the split must be found as a search of one piece finds them. "glued"
+    // puts a letter beside the first hit (after it going down, before it going up) so
+    // that a whole-word search has to go on to the next one.
+    QTest::addColumn<int>("gap");
     QTest::addColumn<int>("at");
     QTest::addColumn<QString>("options");
     QTest::addColumn<bool>("glued");
-    const int size = 70000;
-    for (int edge : {16384, 16384 + 32768}) {
+    for (int gap : {16384, 40000}) {
         for (int d = -3; d <= 1; ++d) {
-            const QString at = QString::number(edge + d);
-            QTest::newRow(qPrintable("down " + at)) << edge + d << "down" << false;
-            QTest::newRow(qPrintable("down word glued " + at)) << edge + d << "down word" << true;
-            const int back = (size - 1) - edge + d;
-            QTest::newRow(qPrintable("up " + at)) << back << "" << false;
-            QTest::newRow(qPrintable("up word glued " + at)) << back << "word" << true;
+            const QString at = QString::number(gap + d);
+            QTest::newRow(qPrintable("down " + at)) << gap << gap + d << "down" << false;
+            QTest::newRow(qPrintable("down word glued " + at))
+                << gap << gap + d << "down word" << true;
+            QTest::newRow(qPrintable("up " + at)) << gap << gap + d << "" << false;
+            QTest::newRow(qPrintable("up word glued " + at)) << gap << gap + d << "word" << true;
         }
     }
 }
 
-void TestFindReplace::hitsAtTheEdgesOfReadingWindows()
+void TestFindReplace::hitsAcrossTheGap()
 {
+    QFETCH(int, gap);
     QFETCH(int, at);
     QFETCH(QString, options);
     QFETCH(bool, glued);
@@ -803,12 +788,51 @@ void TestFindReplace::hitsAtTheEdgesOfReadingWindows()
     text.replace(other, 3, QStringLiteral("abc"));
     Rig rig;
     rig.edit.load(text, down ? 0 : int(text.size()), 0);
+    // An edit that changes nothing leaves the split at its place.
+    QVERIFY(rig.edit.document().replace(gap, 0, {}));
+    QCOMPARE(rig.edit.document().all().first.size(), gap);
     rig.component.setOptions(parseOptions(options));
     rig.component.setFindText(QStringLiteral("abc"));
     rig.component.FindNext();
     // The text holds no other "abc", so the hit is known from how it was made.
-    QCOMPARE(rig.edit.selStart(), glued ? other : at);
-    QCOMPARE(rig.edit.selLength(), 3);
+    QCOMPARE(rig.edit.start, glued ? other : at);
+    QCOMPARE(rig.edit.length, 3);
+}
+
+void TestFindReplace::findNextFarFromTheCaret_data()
+{
+    // One 'Q' in a long run of 'a': searches that read the text piece by piece must not
+    // mistake one piece for another of the same length. Lengths and carets chosen so that
+    // successive pieces are equally long are among them.
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("down, 32771, caret 1") << 32771 << 32761 << 1 << true;
+    QTest::newRow("down, 32772, caret 1") << 32772 << 32761 << 1 << true;
+    QTest::newRow("down, 32770, caret 0") << 32770 << 32769 << 0 << true;
+    QTest::newRow("down, 98307, caret 1") << 98307 << 98300 << 1 << true;
+    QTest::newRow("up, 32770, caret at the end") << 32770 << 5 << 32770 << false;
+    QTest::newRow("up, 32771, caret at the end") << 32771 << 5 << 32771 << false;
+    QTest::newRow("up, 32771, caret before the end") << 32771 << 0 << 32770 << false;
+}
+
+void TestFindReplace::findNextFarFromTheCaret()
+{
+    QFETCH(int, length);
+    QFETCH(int, at);
+    QFETCH(int, caret);
+    QFETCH(bool, down);
+    QString text(length, QLatin1Char('a'));
+    text[at] = QLatin1Char('Q');
+    Rig rig;
+    rig.edit.load(text, caret, 0);
+    rig.component.setFindText(QStringLiteral("Q"));
+    rig.component.setOptions(down ? TFindOptions{frDown} : TFindOptions{});
+    rig.component.FindNext();
+    QVERIFY(rig.boxes.isEmpty());
+    QCOMPARE(rig.edit.start, at);
+    QCOMPARE(rig.edit.length, 1);
 }
 
 QTEST_GUILESS_MAIN(TestFindReplace)

@@ -103,10 +103,8 @@ void TestTextBuffer::againstPlainBytes()
                 from = ranges[i].start + ranges[i].length;
             }
             model += beforeRecord.mid(from);
-            if (op == 6)
-                buffer.replaceRanges(ranges, texts);
-            else
-                buffer.replaceRanges(ranges, QByteArrayView("xy\n"));
+            buffer.replaceRanges({ranges.constData(), size_t(ranges.size())},
+                [&texts](qsizetype i) { return QByteArrayView(texts[i]); });
             canUndo = true;
         } else if (canUndo) {
             buffer.undo();

@@ -4,6 +4,7 @@
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"
 #include "core/text/codepage.h"
+#include "textform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Through the editor's text and back: every byte of a code page survives.
     const CodePage &page = CodePage::get(1251);
-    const QString text = DocumentFile::textFromBytes(bytes, page);
-    check(DocumentFile::bytesFromText(text, page) == expectedFile);
+    const QString text = TextForm::textFromBytes(bytes, page);
+    check(TextForm::bytesFromText(text, page) == expectedFile);
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
-#include "stringeditcontrol.h"
+#include "documenteditcontrol.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,9 +18,9 @@ void check(bool ok)
         std::abort();
 }
 
-// How Replace All reaches the edit control: at once through its text, at once through
-// its bytes, or as a chain of single replacements because OnFind watches every hit.
-enum class Way { AtOnce, AtOnceInBytes, StepByStep };
+// How Replace All reaches the text: at once, or as a chain of single replacements
+// because OnFind watches every hit.
+enum class Way { AtOnce, StepByStep };
 
 // A dialog that is never shown; press() acts as the Replace All button.
 class FakeDialog : public FindDialogControl {
@@ -67,8 +67,7 @@ struct Input {
 
 Outcome replaceAll(const Input &in, Way way)
 {
-    StringEditControl edit;
-    edit.bytes = way == Way::AtOnceInBytes;
+    DocumentEditControl edit;
     FakeDialog *replaceDialog = nullptr;
     TFindReplace component([&](TFindReplace::DialogKind kind) {
         auto dialog = std::make_unique<FakeDialog>();
@@ -82,15 +81,13 @@ Outcome replaceAll(const Input &in, Way way)
     // An OnFind handler has to see every hit, so Replace All then goes step by step.
     if (way == Way::StepByStep)
         component.OnFind = [](FindDialogControl *) {};
-    edit.value = in.text;
-    edit.start = in.start;
-    edit.length = in.length;
+    edit.load(in.text, in.start, in.length);
     component.Replace();
     replaceDialog->find = in.find;
     replaceDialog->replace = in.with;
     replaceDialog->opts = in.options;
     replaceDialog->OnReplace(replaceDialog);
-    return {edit.value, edit.start, edit.length, replaceDialog->notFound};
+    return {edit.value(), edit.start, edit.length, replaceDialog->notFound};
 }
 
 // Bytes of the input become characters of a small alphabet, so that matches are common.
@@ -126,6 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in.length = int(data[2] % (in.text.size() - in.start + 1));
     const Outcome chain = replaceAll(in, Way::StepByStep);
     check(replaceAll(in, Way::AtOnce) == chain);
-    check(replaceAll(in, Way::AtOnceInBytes) == chain);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "bytefont.h"
 #include "core/text/codepage.h"
+#include "fileform.h"
 #include "memoclipboard.h"
 #include "nulpicture.h"
 #include "tmemo.h"
@@ -367,15 +368,15 @@ void TestMemo::undo()
         } else if (words[0] == "replace") {
             memo->replaceSel(words[1]);
         } else if (words[0] == "all") {
-            QList<QPair<int, int>> ranges;
-            QStringList texts;
+            // As the find component does it: on the document, beside the editor.
+            std::vector<TextDocument::Range> ranges;
             const QByteArray bytes = memo->bytes();
             for (qsizetype at = 0; (at = bytes.indexOf(words[1].toLatin1(), at)) >= 0;
-                 at += words[1].size()) {
-                ranges.append({int(at), int(words[1].size())});
-                texts.append(words[2]);
-            }
-            memo->replaceRanges(ranges, texts);
+                 at += words[1].size())
+                ranges.push_back({at, words[1].size()});
+            const QByteArray with = words[2].toLatin1();
+            QVERIFY(memo->document().replaceRanges(
+                ranges, [&with](qsizetype) { return QByteArrayView(with); }));
         } else {
             QFAIL(qPrintable("unknown step " + step));
         }
@@ -388,7 +389,7 @@ void TestMemo::undo()
 void TestMemo::outOfCapacityLeavesTheText()
 {
     auto memo = makeMemo("keep");
-    memo->setCapacity(5);
+    memo->document().setCapacity(5);
     QVERIFY(!memo->setBytes("123456"));
     QVERIFY(!memo->setText("123456"));
     QCOMPARE(memo->bytes(), QByteArray("keep"));
@@ -500,7 +501,7 @@ void TestMemo::dragPastTheEdgeScrolls()
     QCOMPARE(memo->verticalScrollBar()->value(), scrolled);
     QCOMPARE(memo->selStart(), 0);
     // The selection reaches the last line in view.
-    QVERIFY(memo->buffer().lineOf(memo->caret()) >= scrolled + 1);
+    QVERIFY(memo->document().lineOf(memo->caret()) >= scrolled + 1);
 }
 
 void TestMemo::wheelScrollsBothWays()
@@ -560,7 +561,7 @@ void TestMemo::longLineEndIsReached()
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
         memo->characterRect(text.size()).center() - QPoint(1, 0));
     QCOMPARE(memo->caret(), text.size());
-    QCOMPARE(memo->buffer().at(memo->caret()), 'Z');
+    QCOMPARE(memo->document().at(memo->caret()), 'Z');
     QTest::keyClick(memo.get(), Qt::Key_Home);
     QCOMPARE(memo->horizontalScrollBar()->value(), 0);
 }
@@ -612,10 +613,10 @@ void TestMemo::textTheWidgetWouldChangeIsConverted()
 {
     TMemo memo(CodePage::get(1252));
     memo.setText(QString("a\rb") + QChar(0x263A));
-    QCOMPARE(memo.fileBytes(), QByteArray("a\r\nb?"));
+    QCOMPARE(fileFormOf(memo.document()), QByteArray("a\r\nb?"));
     memo.setSelStart(0);
     memo.replaceSel("z");
-    QCOMPARE(memo.fileBytes(), QByteArray("za\r\nb?"));
+    QCOMPARE(fileFormOf(memo.document()), QByteArray("za\r\nb?"));
 }
 
 void TestMemo::fontChangeIsNoEdit()
@@ -628,7 +629,7 @@ void TestMemo::fontChangeIsNoEdit()
     font.setBold(true);
     memo.setFont(font);
     QVERIFY(!memo.modified());
-    QCOMPARE(memo.fileBytes(), QByteArray("abc\r\ndef"));
+    QCOMPARE(fileFormOf(memo.document()), QByteArray("abc\r\ndef"));
 }
 
 BOOTPAD_UI_MAIN(TestMemo)

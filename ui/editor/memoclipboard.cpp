@@ -1,5 +1,7 @@
 #include "memoclipboard.h"
 
+#include "core/text/textdocument.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -79,26 +81,7 @@ std::optional<QByteArray> take(const CodePage &page, QClipboard::Mode mode)
 
 QByteArray fromText(const QString &text, const CodePage &page)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            out.append('\n');
-        } else if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
-            out.append('\n');
-        } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            // One character outside the page, one '?'.
-            ++i;
-            out.append('?');
-        } else {
-            const int b = page.fromUnicode(ch);
-            out.append(b < 0 ? '?' : char(b));
-        }
-    }
-    return out;
+    return TextDocument::toPage(text, page);
 }
 
 } // namespace MemoClipboard

@@ -1,12 +1,12 @@
 #include "tmemo.h"
 
-#include "core/file/documentfile.h"
 #include "memoclipboard.h"
 #include "tmemoaccessible.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -19,29 +19,25 @@ constexpr int LeftMargin = 4;
 constexpr int TopMargin = 2;
 constexpr int CaretWidth = 1;
 
-QString decode(const TextBuffer::Pieces &pieces, const CodePage &page)
+// Where an offset goes when the document changes: bytes before the change stay, bytes
+// after it move with it, and an offset inside it goes to its end.
+qsizetype mapped(qsizetype offset, const TextDocument::Change &change)
 {
-    QString text(pieces.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        for (const char c : piece)
-            *out++ = page.charOf(uchar(c));
-    }
-    return text;
-}
-
-bool containsLineBreak(QByteArrayView bytes)
-{
-    return bytes.contains('\n');
+    if (offset <= change.start)
+        return offset;
+    if (offset >= change.start + change.removedLength)
+        return offset + change.insertedLength - change.removedLength;
+    return change.start + change.insertedLength;
 }
 
 } // namespace
 
-TMemo::TMemo(const CodePage &page, QWidget *parent)
+TMemo::TMemo(TextDocument &document, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_page(&page)
+    , m_document(&document)
+    , m_buffer(document.buffer())
+    , m_page(&document.codePage())
     , m_layout(m_buffer)
-    , m_capacity(TextBuffer::MaxLength)
 {
     TMemoAccessible::install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -56,78 +52,25 @@ TMemo::TMemo(const CodePage &page, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setTextColor(palette().color(QPalette::Text));
     fontChanged();
+    connect(m_document, &TextDocument::changed, this, &TMemo::documentChanged);
+    connect(m_document, &TextDocument::codePageChanged, this, &TMemo::codePageChanged);
+}
+
+TMemo::TMemo(const CodePage &page, QWidget *parent)
+    : TMemo(*new TextDocument(page), parent)
+{
+    m_document->setParent(this);
 }
 
 TMemo::~TMemo() = default;
 
 // ---- The text ----
 
-QString TMemo::text() const
-{
-    return decode(m_buffer.all(), *m_page);
-}
-
-bool TMemo::hasText(const QString &text) const
-{
-    if (text.size() != m_buffer.length())
-        return false;
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = m_page->fromUnicode(text.at(i));
-        if (b < 0)
-            return false;
-        bytes[i] = char(b);
-    }
-    return m_buffer.equals(bytes);
-}
-
-std::unique_ptr<FileIO::Source> TMemo::fileSource() const
-{
-    const TextBuffer::Pieces all = m_buffer.all();
-    return std::make_unique<DocumentFile::CrLfSource>(all.first, all.second);
-}
-
-QByteArray TMemo::fileBytes() const
-{
-    const std::unique_ptr<FileIO::Source> source = fileSource();
-    source->rewind();
-    QByteArray bytes;
-    char piece[4096];
-    for (qsizetype n; (n = source->read(piece, sizeof piece)) > 0;)
-        bytes.append(piece, n);
-    return bytes;
-}
-
 bool TMemo::setText(const QString &text)
 {
-    if (text.size() > m_capacity)
+    if (text.size() > m_document->capacity())
         return false;
-    return setBytes(toPage(text));
-}
-
-bool TMemo::setBytes(QByteArray lfBytes)
-{
-    const qsizetype length = lfBytes.size();
-    return replaceWholeText(length, [&] { m_buffer.setBytes(std::move(lfBytes)); });
-}
-
-bool TMemo::setLines(LineText lines)
-{
-    const qsizetype length = lines.bytes.size();
-    return replaceWholeText(length, [&] { m_buffer.setLines(std::move(lines)); });
-}
-
-bool TMemo::replaceWholeText(qsizetype length, const std::function<void()> &replace)
-{
-    if (length > m_capacity || length > TextBuffer::MaxLength)
-        return false;
-    try {
-        replace();
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    textReplaced();
-    return true;
+    return m_document->setBytes(toPage(text));
 }
 
 void TMemo::textReplaced()
@@ -149,23 +92,6 @@ void TMemo::textReplaced()
     }
 }
 
-QString TMemo::line(int index) const
-{
-    if (index < 0 || index >= m_buffer.lineCount())
-        return {};
-    return decode(m_buffer.range(m_buffer.lineStart(index), m_buffer.lineLength(index)), *m_page);
-}
-
-QString TMemo::textRange(int start, int length) const
-{
-    return decode(m_buffer.range(start, length), *m_page);
-}
-
-QByteArray TMemo::toPage(QString text) const
-{
-    return MemoClipboard::fromText(text, *m_page);
-}
-
 // ---- The selection ----
 
 void TMemo::setSelStart(int start)
@@ -182,7 +108,7 @@ void TMemo::setSelLength(int length)
 
 void TMemo::select(qsizetype anchor, qsizetype caret)
 {
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     m_anchor = std::clamp<qsizetype>(anchor, 0, m_buffer.length());
     m_caret = std::clamp<qsizetype>(caret, 0, m_buffer.length());
     m_goalX = -1;
@@ -191,7 +117,7 @@ void TMemo::select(qsizetype anchor, qsizetype caret)
 
 QString TMemo::selText() const
 {
-    return decode(m_buffer.range(selStart(), selLength()), *m_page);
+    return m_document->decoded(selStart(), selLength());
 }
 
 void TMemo::selectionChanged()
@@ -210,22 +136,14 @@ void TMemo::selectionChanged()
 bool TMemo::edit(
     qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind)
 {
-    if (m_buffer.length() - removeLength + bytes.size()
-        > std::min<qint64>(m_capacity, TextBuffer::MaxLength))
-        return false;
     const bool a11y = QAccessible::isActive();
-    const QString removedText
-        = a11y ? decode(m_buffer.range(start, removeLength), *m_page) : QString();
-    const bool linesChanged = containsLineBreak(bytes)
-        || m_buffer.range(start, removeLength).first.contains('\n')
-        || m_buffer.range(start, removeLength).second.contains('\n');
-    try {
-        m_buffer.replace(start, removeLength, bytes, kind);
-    } catch (const std::bad_alloc &) {
-        return false;
+    const QString removedText = a11y ? m_document->decoded(start, removeLength) : QString();
+    {
+        const QScopedValueRollback<bool> editing(m_editing, true);
+        if (!m_document->replace(start, removeLength, bytes, kind))
+            return false;
     }
     m_anchor = m_caret = start + bytes.size();
-    afterChange(start, linesChanged);
     widenForEdit(bytes);
     ensureVisible(m_caret);
     if (a11y) {
@@ -234,11 +152,37 @@ bool TMemo::edit(
             QAccessible::updateAccessibility(&removed);
         }
         if (!bytes.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(this, int(start), decode({bytes, {}}, *m_page));
+            QAccessibleTextInsertEvent inserted(
+                this, int(start), m_page->decode(bytes.toByteArray()));
             QAccessible::updateAccessibility(&inserted);
         }
     }
     return true;
+}
+
+void TMemo::documentChanged(const TextDocument::Change &change)
+{
+    if (change.wholeText) {
+        textReplaced();
+        return;
+    }
+    m_anchor = mapped(m_anchor, change);
+    m_caret = mapped(m_caret, change);
+    m_goalX = -1;
+    m_layout.edited(change.start, change.linesChanged);
+    updateScrollBars();
+    restartBlink();
+    viewport()->update();
+    if (!m_editing && QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TMemo::codePageChanged()
+{
+    m_page = &m_document->codePage();
+    fontChanged();
 }
 
 void TMemo::widenForEdit(QByteArrayView inserted)
@@ -257,16 +201,6 @@ void TMemo::widenForEdit(QByteArrayView inserted)
         std::max(m_contentWidth + added, m_layout.xAt(line, m_caret - m_buffer.lineStart(line))));
 }
 
-void TMemo::afterChange(qsizetype start, bool linesChanged)
-{
-    m_modified = true;
-    m_goalX = -1;
-    m_layout.edited(start, linesChanged);
-    updateScrollBars();
-    restartBlink();
-    viewport()->update();
-}
-
 void TMemo::typeBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -276,85 +210,17 @@ void TMemo::typeBytes(const QByteArray &bytes)
 
 void TMemo::replaceSel(const QString &text)
 {
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     edit(selStart(), selLength(), toPage(text), TextBuffer::EditKind::Other);
-}
-
-void TMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts)
-{
-    std::vector<TextBuffer::Range> byteRanges;
-    QList<QByteArray> byteTexts;
-    byteRanges.reserve(size_t(ranges.size()));
-    byteTexts.reserve(texts.size());
-    for (qsizetype i = 0; i < ranges.size(); ++i) {
-        byteRanges.push_back({ranges[i].first, ranges[i].second});
-        // Replace All inserts one text many times: convert it once.
-        byteTexts.append(i > 0 && texts[i] == texts[i - 1] ? byteTexts.last() : toPage(texts[i]));
-    }
-    replaceByteRanges(
-        byteRanges, [&byteTexts](qsizetype i) { return QByteArrayView(byteTexts[i]); });
-}
-
-void TMemo::replaceByteRanges(
-    std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
-{
-    if (ranges.empty())
-        return;
-    const qsizetype anchor = adjustedOffset(m_anchor, ranges, textOf);
-    const qsizetype caret = adjustedOffset(m_caret, ranges, textOf);
-    try {
-        m_buffer.replaceRanges(ranges, textOf);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    m_anchor = anchor;
-    m_caret = caret;
-    afterChange(0, true);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-qsizetype TMemo::adjustedOffset(
-    qsizetype offset, std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf)
-{
-    qsizetype shift = 0;
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        const TextBuffer::Range &r = ranges[i];
-        if (r.start >= offset)
-            break;
-        // An offset inside a replaced range moves to the end of its new text.
-        shift += textOf(qsizetype(i)).size() - r.length;
-        if (offset < r.start + r.length)
-            return r.start + shift + r.length;
-    }
-    return offset + shift;
 }
 
 void TMemo::undoLast()
 {
-    if (!m_buffer.canUndo())
+    const std::optional<TextDocument::Range> back = m_document->undo();
+    if (!back)
         return;
-    const qsizetype linesBefore = m_buffer.lineCount();
-    TextBuffer::Range back;
-    try {
-        back = m_buffer.undo();
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    m_anchor = m_caret = back.start + back.length;
-    // Lines changed when their number did or the text put back holds a break; otherwise
-    // every change lay on the one line, and its marks before the change stay good.
-    const TextBuffer::Pieces restored = m_buffer.range(back.start, back.length);
-    afterChange(back.start,
-        linesBefore != m_buffer.lineCount() || restored.first.contains('\n')
-            || restored.second.contains('\n'));
+    m_anchor = m_caret = back->start + back->length;
     ensureVisible(m_caret);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
 }
 
 void TMemo::cut()
@@ -362,7 +228,7 @@ void TMemo::cut()
     if (selLength() == 0)
         return;
     copy();
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     edit(selStart(), selLength(), {}, TextBuffer::EditKind::Other);
 }
 
@@ -384,7 +250,7 @@ bool TMemo::insertFromClipboard(bool primarySelection)
         *m_page, primarySelection ? QClipboard::Selection : QClipboard::Clipboard);
     if (!bytes)
         return false;
-    m_buffer.breakUndoRun();
+    m_document->breakUndoRun();
     return edit(selStart(), selLength(), *bytes, TextBuffer::EditKind::Other);
 }
 
@@ -499,6 +365,12 @@ qsizetype TMemo::offsetAt(QPoint p)
 void TMemo::scrollCaret()
 {
     ensureVisible(m_caret);
+}
+
+void TMemo::takeFocus()
+{
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TMemo::ensureVisible(qsizetype offset)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bytefont.h"
-#include "core/file/fileio.h"
+#include "core/find/findeditcontrol.h"
 #include "core/text/codepage.h"
-#include "core/text/textbuffer.h"
+#include "core/text/textdocument.h"
 #include "memolayout.h"
 
 #include <QAbstractScrollArea>
@@ -13,72 +13,56 @@
 #include <QKeySequence>
 #include <QList>
 
-#include <functional>
 #include <memory>
 
-// The multi-line edit control, on the document's own bytes: one character per byte of the
-// document's code page, '\n' between lines. Whatever comes in (typing, pasting, an input
-// method) is converted to the page at once, so what the user sees is what Save writes.
-// It keeps the edit control's single level of undo and its own modified flag. Offsets are
-// byte offsets; a line break is one character. Only the visible part of the text is ever
-// measured or drawn.
-class TMemo : public QAbstractScrollArea {
+// The multi-line edit control: the view and controller of a text document, one
+// character per byte of the document's code page, '\n' between lines. It keeps the
+// caret, the selection and the layout, draws the document's bytes and sends it the
+// user's edits. Whatever comes in (typing, pasting, an input method) is converted to
+// the page at once, so what the user sees is what Save writes. Offsets are byte offsets;
+// a line break is one character. Only the visible part of the text is ever measured or
+// drawn.
+class TMemo : public QAbstractScrollArea, public FindEditControl {
     Q_OBJECT
 
 public:
+    // A view of document, which must outlive it.
+    explicit TMemo(TextDocument &document, QWidget *parent = nullptr);
+    // A view of a document of its own, empty, in page.
     explicit TMemo(const CodePage &page, QWidget *parent = nullptr);
     ~TMemo() override;
 
+    TextDocument &document() override { return *m_document; }
+    const TextDocument &document() const { return *m_document; }
     const CodePage &codePage() const { return *m_page; }
-    const TextBuffer &buffer() const { return m_buffer; }
 
-    QString text() const;
-    // Whether the editor holds exactly text (lines separated by '\n').
-    bool hasText(const QString &text) const;
-    bool hasBytes(QByteArrayView bytes) const { return m_buffer.equals(bytes); }
-    QByteArray bytes() const { return m_buffer.bytes(); }
-    // The text in the document file form: code-page bytes, CR LF between lines.
-    std::unique_ptr<FileIO::Source> fileSource() const;
-    QByteArray fileBytes() const;
-    // Replace the whole text in one step; false when the control cannot hold it (over
+    QString text() const { return m_document->text(); }
+    QByteArray bytes() const { return m_document->bytes(); }
+    // Replace the whole text in one step; false when the document cannot hold it (over
     // capacity or out of memory), the text then staying as it was.
     bool setText(const QString &text);
-    bool setBytes(QByteArray lfBytes);
-    // The same with the positions of its '\n' bytes already known.
-    bool setLines(LineText lines);
-    // The largest text setText accepts, in characters.
-    void setCapacity(qint64 characters) { m_capacity = characters; }
-    qint64 capacity() const { return m_capacity; }
+    bool setBytes(QByteArray lfBytes) { return m_document->setBytes(std::move(lfBytes)); }
 
-    int lineCount() const { return int(m_buffer.lineCount()); }
-    QString line(int index) const;
-    // A stretch of the text (clamped to it), decoded without reading the rest.
-    QString textRange(int start, int length) const;
+    int lineCount() const { return int(m_document->lineCount()); }
 
-    bool modified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    bool modified() const { return m_document->modified(); }
+    void setModified(bool modified) { m_document->setModified(modified); }
 
-    int selStart() const { return int(std::min(m_anchor, m_caret)); }
-    int selLength() const { return int(std::abs(m_caret - m_anchor)); }
+    int selStart() const override { return int(std::min(m_anchor, m_caret)); }
+    int selLength() const override { return int(std::abs(m_caret - m_anchor)); }
     // Like the edit control: setting the start collapses the selection there, setting
     // the length extends from the start.
-    void setSelStart(int start);
-    void setSelLength(int length);
+    void setSelStart(int start) override;
+    void setSelLength(int length) override;
     QString selText() const;
     // Replaces the selection; the caret ends after the new text with nothing selected.
     void replaceSel(const QString &text);
-    // Replaces ranges (start, length, in increasing order, not overlapping) with their
-    // texts as one edit for Undo.
-    void replaceRanges(const QList<QPair<int, int>> &ranges, const QStringList &texts);
-    // The same in bytes: range i gets textOf(i).
-    void replaceByteRanges(
-        std::span<const TextBuffer::Range> ranges, const TextBuffer::TextOf &textOf);
-    // The whole text as one stretch of bytes, valid until the next change.
-    QByteArrayView contiguousBytes() { return m_buffer.contiguous(); }
     // The bytes an edit inserts for text: converted through the code page.
-    QByteArray toPage(QString text) const;
-    // The bytes an edit inserts for text: converted through the code page.
-    void scrollCaret();
+    QByteArray toPage(const QString &text) const { return m_document->toPage(text); }
+    void scrollCaret() override;
+    // Takes the focus, its window becoming the active one, as the focus moving to a
+    // control of another window does.
+    void takeFocus() override;
 
     void undoLast();
     void cut();
@@ -127,14 +111,14 @@ private:
     // Editing.
     bool edit(
         qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind);
-    void afterChange(qsizetype start, bool linesChanged);
+    // The document changed, by this editor or by anyone else.
+    void documentChanged(const TextDocument::Change &change);
+    void codePageChanged();
     void widenForEdit(QByteArrayView inserted);
     void typeBytes(const QByteArray &bytes);
     void deleteBackward(bool word);
     void deleteForward(bool word);
     bool insertFromClipboard(bool primarySelection);
-    static qsizetype adjustedOffset(qsizetype offset, std::span<const TextBuffer::Range> ranges,
-        const TextBuffer::TextOf &textOf);
 
     // Keys.
     bool isCommandKey(const QKeyEvent *e) const;
@@ -150,9 +134,6 @@ private:
     void fontChanged();
     void updateScrollBars();
     void widenContent(int width);
-    // Replaces the whole text of length bytes by calling replace, when the control can
-    // hold it; false, and the text as it was, otherwise.
-    bool replaceWholeText(qsizetype length, const std::function<void()> &replace);
     // Resets the caret, the scrolling and the layout after the whole text is replaced.
     void textReplaced();
     int visibleLines() const;
@@ -167,12 +148,15 @@ private:
     void paintLine(QPainter &painter, qsizetype line, int y, int left, int right);
     void paintPreedit(QPainter &painter);
 
+    TextDocument *m_document;
+    // The document's bytes and line index, read where the editor lays out and draws.
+    const TextBuffer &m_buffer;
     const CodePage *m_page;
-    TextBuffer m_buffer;
     MemoLayout m_layout;
     std::unique_ptr<ByteFont> m_font;
-    qint64 m_capacity;
-    bool m_modified = false;
+    // While the editor's own edit is under way: it places the caret and tells
+    // accessibility itself.
+    bool m_editing = false;
     QColor m_textColor;
     QList<QKeySequence> m_commandKeys;
 

@@ -100,15 +100,15 @@ void TMemoAccessible::setCursorPosition(int position)
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const
 {
-    const TextBuffer &buffer = memo()->buffer();
-    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, buffer.length());
-    const qsizetype to = std::clamp<qsizetype>(endOffset, from, buffer.length());
-    return memo()->codePage().decode(buffer.copy(from, to - from));
+    const TextDocument &document = memo()->document();
+    const qsizetype from = std::clamp<qsizetype>(startOffset, 0, document.length());
+    const qsizetype to = std::clamp<qsizetype>(endOffset, from, document.length());
+    return document.decoded(from, to - from);
 }
 
 int TMemoAccessible::characterCount() const
 {
-    return int(memo()->buffer().length());
+    return int(memo()->document().length());
 }
 
 QRect TMemoAccessible::characterRect(int offset) const
