@@ -20,6 +20,8 @@ RUN_PACKAGES=(
   qt6-qpa-plugins
   libgl-dev
   qt6-translations-l10n # Qt's own dialogs and buttons in the user's language
+  # drive C: inside a disk image is read and written through mtools
+  mtools
   # fonts close to the Windows faces the window is designed with
   fonts-liberation2
   fontconfig
@@ -47,6 +49,10 @@ TEST_PACKAGES=(
   groff-base
   dpkg-dev
   lintian
+  # disk-image tests make their images as a user would
+  dosfstools
+  fdisk
+  qemu-utils
   # fuzz targets: clang with libFuzzer
   clang
   libclang-rt-14-dev

@@ -3,7 +3,6 @@
 #include "core/document/dospath.h"
 #include "core/document/startupfiles.h"
 #include "core/file/documentfile.h"
-#include "core/file/linereader.h"
 #include "core/text/textdocument.h"
 
 #include <QFileInfo>
@@ -17,6 +16,12 @@ qint64 resolvedMaxFileBytes(qint64 maxFileBytes)
     return maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes;
 }
 
+// The platform's message, with the system's reason on a line of its own.
+QString withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
 Document::Document(TextDocument &text, DocumentWindow &window, qint64 maxFileBytes)
@@ -28,7 +33,8 @@ Document::Document(TextDocument &text, DocumentWindow &window, qint64 maxFileByt
 
 std::unique_ptr<ReadAhead> Document::readAheadFor(const QStringList &args, qint64 maxFileBytes)
 {
-    if (args.isEmpty())
+    // A file inside a disk image is read through mtools when it is loaded.
+    if (args.isEmpty() || DosPath::isInDriveImage(args.first()))
         return nullptr;
     return std::make_unique<ReadAhead>(
         DosPath::toHost(args.first()), resolvedMaxFileBytes(maxFileBytes));
@@ -39,9 +45,9 @@ void Document::startUp(const QStringList &args)
     if (args.isEmpty())
         return;
     const QString path = args.first();
-    const QString host = DosPath::toHost(path);
+    const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     // A missing file is created, never one that exists replaced.
-    if (FileIO::canOpenForReading(host) || FileIO::createNew(host)) {
+    if (file->canOpenForReading() || file->createNew()) {
         LoadDocument(path);
         return;
     }
@@ -53,9 +59,10 @@ void Document::LoadDocument(const QString &path)
 {
     try {
         LineText lines;
-        const FileIO::ReadStatus status = readLines(DosPath::toHost(path), lines);
+        QString reason;
+        const FileIO::ReadStatus status = readLines(path, lines, reason);
         if (status == FileIO::ReadStatus::CannotOpen) {
-            m_window.showError(QStringLiteral("Cannot open file %1").arg(path));
+            m_window.showError(withReason(QStringLiteral("Cannot open file %1").arg(path), reason));
             return;
         }
         if (status == FileIO::ReadStatus::TooLarge) {
@@ -80,22 +87,23 @@ void Document::LoadDocument(const QString &path)
     reportLeftoverCopies(path);
 }
 
-FileIO::ReadStatus Document::readLines(const QString &hostPath, LineText &lines)
+FileIO::ReadStatus Document::readLines(const QString &path, LineText &lines, QString &reason)
 {
+    const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     // The early reading serves the first load only.
     const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
     if (early) {
-        if (std::optional<LineText> read = early->take(hostPath, m_maxFileBytes)) {
+        if (std::optional<LineText> read = early->take(file->hostPath(), m_maxFileBytes)) {
             lines = std::move(*read);
             return FileIO::ReadStatus::Ok;
         }
     }
-    return LineReader::read(hostPath, m_maxFileBytes, lines);
+    return file->read(m_maxFileBytes, lines, &reason);
 }
 
 void Document::reportLeftoverCopies(const QString &path)
 {
-    const QStringList copies = FileIO::leftoverCopies(DosPath::toHost(path));
+    const QStringList copies = DosPath::locate(path)->leftovers();
     if (copies.isEmpty())
         return;
     m_window.showInformation(
@@ -159,11 +167,9 @@ bool Document::write()
     const TextDocument::Pieces text = m_text.all();
     DocumentFile::CrLfSource content(text.first, text.second);
     QString reason;
-    if (!FileIO::writeFile(DosPath::toHost(FileName), content, &reason)) {
-        QString text = QStringLiteral("Cannot create file %1").arg(FileName);
-        if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
-        m_window.showError(text);
+    if (!DosPath::locate(FileName)->write(content, &reason)) {
+        m_window.showError(
+            withReason(QStringLiteral("Cannot create file %1").arg(FileName), reason));
         return false;
     }
     m_text.setModified(false);

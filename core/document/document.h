@@ -65,8 +65,9 @@ private:
     // Tells where copies of the file's old content are that a killed save left behind.
     void reportLeftoverCopies(const QString &path);
     bool write();
-    // Reads the file into lines, or takes them from the early reading.
-    FileIO::ReadStatus readLines(const QString &hostPath, LineText &lines);
+    // Reads the file at path into lines, or takes them from the early reading; reason may
+    // say why it could not be opened.
+    FileIO::ReadStatus readLines(const QString &path, LineText &lines, QString &reason);
 
     TextDocument &m_text;
     DocumentWindow &m_window;

@@ -1,5 +1,8 @@
 #include "core/document/dospath.h"
 
+#include "core/file/diskimage.h"
+#include "core/file/imagefile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -36,6 +39,27 @@ QString joined(const QString &root, const QStringList &folders)
     return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
 }
 
+// The components of a drive-letter path after the drive. As on DOS, ".." goes up one
+// folder and stays at the root of the drive there, so that nothing outside the drive is
+// reached through its letter.
+QStringList driveComponents(const QString &path)
+{
+    const QStringList parts
+        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    QStringList folders;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!folders.isEmpty())
+                folders.removeLast();
+            continue;
+        }
+        folders.append(part);
+    }
+    return folders;
+}
+
 } // namespace
 
 bool hasDriveLetter(const QString &path)
@@ -63,11 +87,41 @@ QString driveRoot(QChar letter)
     return winePrefix() + QLatin1String("/dosdevices/") + drive + QLatin1Char(':');
 }
 
+QString driveCImage()
+{
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    const QString image = qEnvironmentVariable(DriveCVariable);
+    const QFileInfo info(image);
+    return !image.isEmpty() && info.exists() && !info.isDir() ? image : QString();
+#endif
+}
+
+bool isInDriveImage(const QString &path)
+{
+    return hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c')
+        && !driveCImage().isEmpty();
+}
+
+std::unique_ptr<DriveFile> locate(const QString &path)
+{
+    if (isInDriveImage(path)) {
+        const QString image = driveCImage();
+        const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
+        return std::make_unique<ImageFile>(image, DiskImage::probe(image), inner);
+    }
+    return DriveFile::onHost(toHost(path));
+}
+
 QString driveCPrefix()
 {
     const QString folder = qEnvironmentVariable(DriveCVariable);
     if (folder.isEmpty())
         return winePrefix();
+    // A disk image has no Wine to run anything in it.
+    if (!driveCImage().isEmpty())
+        return QString();
     // A prefix's own drive_c given as the folder still has that prefix's Wine: its
     // parent's dosdevices/c: leads back to it.
     const QString drive = QFileInfo(folder).canonicalFilePath();
@@ -86,21 +140,9 @@ QString toHost(const QString &path)
     if (!hasDriveLetter(path))
         return path;
     const QString root = driveRoot(path.at(0));
-    const QStringList parts
-        = path.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    // As on DOS, ".." goes up one folder and stays at the root of the drive there, so
-    // that nothing outside the drive is reached through its letter.
     QStringList folders;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            if (!folders.isEmpty())
-                folders.removeLast();
-            continue;
-        }
+    for (const QString &part : driveComponents(path))
         folders.append(matchComponent(joined(root, folders), part));
-    }
     return joined(root, folders);
 #endif
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/file/drivefile.h"
+
 #include <QString>
+
+#include <memory>
 
 // DOS-style paths ("C:\config.sys") and where they live on this machine.
 namespace DosPath {
@@ -18,8 +22,17 @@ QString winePrefix();
 // when that is set (a DOSBox drive, a mounted disk image); every other drive, and drive
 // C: without it, is the Wine prefix's dosdevices/x:.
 QString driveRoot(QChar letter);
+// The disk image file that BOOTPAD_DRIVE_C names when it names a file rather than a
+// folder (Linux); empty otherwise.
+QString driveCImage();
+// Whether path names a file inside drive C:'s disk image.
+bool isInDriveImage(const QString &path);
+// The file a path names, where it lives: inside drive C:'s disk image for a C: path when
+// drive C: is an image, else the host file toHost() names.
+std::unique_ptr<DriveFile> locate(const QString &path);
 // The Wine prefix whose drive C: is in use, for running Windows programs on it (Linux).
-// Empty when BOOTPAD_DRIVE_C names a folder that is not the drive C: of a prefix.
+// Empty when BOOTPAD_DRIVE_C names a disk image, or a folder that is not the drive C:
+// of a prefix.
 QString driveCPrefix();
 // The text after the last '\' or ':' (and, off Windows, '/').
 QString fileNamePart(const QString &path);

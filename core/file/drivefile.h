@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/file/fileio.h"
+#include "core/text/linetext.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A file as the document reaches it, wherever it lives: in a host folder or inside the
+// FAT volume of a disk image. The document reads, creates and writes through this alone.
+class DriveFile {
+public:
+    virtual ~DriveFile() = default;
+
+    // Reads the whole file into lines (set only on success); reason may say why it
+    // could not be opened.
+    virtual FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) = 0;
+    virtual bool canOpenForReading() = 0;
+    // Creates the file empty; never replaces one that exists.
+    virtual bool createNew() = 0;
+    // Replaces the file's content so that it is the old one or the new one, never half.
+    virtual bool write(FileIO::Source &source, QString *reason) = 0;
+    // What saves killed before they finished left behind, for the user to be told.
+    virtual QStringList leftovers() = 0;
+    // A host path for starting a file dialog near the file.
+    virtual QString hostPath() const = 0;
+
+    // A file in a host folder.
+    static std::unique_ptr<DriveFile> onHost(const QString &hostPath);
+};

@@ -1,0 +1,491 @@
+#include "core/document/dospath.h"
+#include "core/document/registryeditor.h"
+#include "core/file/diskimage.h"
+#include "core/file/fileio.h"
+#include "core/file/imagefile.h"
+#include "diskimagefixture.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using DiskImageFixture::Layout;
+
+namespace {
+
+const QByteArray kConfig = "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\nFILES=30\r\n\x1a";
+const QByteArray kAutoexec = "@ECHO OFF\r\nPATH C:\\WINDOWS\r\n";
+const QByteArray kWinIni = "[windows]\r\nload=\r\n";
+const QByteArray kSystemIni = "[boot]\r\nshell=Explorer.exe\r\n";
+const QByteArray kLong = "[long]\r\n";
+
+// The start-up files of a Windows 9x drive C:, with their names as DOS and Windows left
+// them: upper-case short names, a lower-case one, and a long one.
+DiskImageFixture::Files startupFiles()
+{
+    return {{"CONFIG.SYS", kConfig}, {"AUTOEXEC.BAT", kAutoexec}, {"WINDOWS/WIN.INI", kWinIni},
+        {"WINDOWS/system.ini", kSystemIni}, {"WINDOWS/Long File Name.ini", kLong}};
+}
+
+// The editor's form of file bytes: every CR LF one '\n'.
+QByteArray lf(QByteArray bytes)
+{
+    return bytes.replace("\r\n", "\n");
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (f.open(QIODevice::ReadOnly))
+        hash.addData(&f);
+    return hash.result().toHex();
+}
+
+// What a save in another process does when the test runs itself in one of these modes.
+constexpr char kKillAtVariable[] = "BOOTPAD_TEST_KILL_AT";
+constexpr char kHoldVariable[] = "BOOTPAD_TEST_HOLD";
+constexpr int kKilled = 42;
+
+void killAt(const char *step)
+{
+    if (std::strcmp(step, qgetenv(kKillAtVariable).constData()) == 0)
+        ::_exit(kKilled);
+}
+
+// A save of bytes to path on drive C: that stops dead at the step the environment names.
+int saveAndDie(const QString &path, const QByteArray &bytes)
+{
+    FileIO::setStepHook(killAt);
+    QString reason;
+    FileIO::BytesSource source(bytes);
+    return DosPath::locate(path)->write(source, &reason) ? 0 : 1;
+}
+
+// Holds the image open until stdin closes: "write" for writing, "ofd" with a shared OFD
+// lock as QEMU takes on an image it uses.
+int holdImage(const QByteArray &how)
+{
+    const QByteArray image = qgetenv("BOOTPAD_DRIVE_C");
+    const int fd = ::open(image.constData(), how == "write" ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        return 2;
+    if (how == "ofd") {
+        struct flock lock { };
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 100;
+        lock.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+            return 3;
+    }
+    ::write(1, "ready\n", 6);
+    char c;
+    while (::read(0, &c, 1) > 0) { }
+    return 0;
+}
+
+// One disk image per test, made drive C:, with HOME and the cache folder private to it.
+class Drive {
+public:
+    explicit Drive(Layout layout, const DiskImageFixture::Files &files = startupFiles())
+        : m_layout(layout)
+    {
+        image = m_dir.filePath("drive-c.img");
+        error = DiskImageFixture::make(image, layout, files);
+        qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
+        qputenv("HOME", QFile::encodeName(m_dir.filePath("home")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath("cache")));
+    }
+    ~Drive() { qunsetenv("BOOTPAD_DRIVE_C"); }
+    Drive(const Drive &) = delete;
+    Drive &operator=(const Drive &) = delete;
+
+    qint64 offset() const { return DiskImageFixture::volumeOffset(m_layout); }
+    QByteArray file(const QString &name) const
+    {
+        return DiskImageFixture::read(image, offset(), name);
+    }
+    QString listing(const QString &dir) const
+    {
+        return DiskImageFixture::listing(image, offset(), dir);
+    }
+    QString fsck() const { return DiskImageFixture::fsckErrors(image, offset()); }
+    QString cache() const { return m_dir.filePath("cache/bootpad"); }
+
+    QString image;
+    QString error;
+
+private:
+    QTemporaryDir m_dir;
+    Layout m_layout;
+};
+
+QByteArray loaded(
+    const QString &path, QString *reason = nullptr, FileIO::ReadStatus *status = nullptr)
+{
+    LineText lines;
+    QString why;
+    const FileIO::ReadStatus read = DosPath::locate(path)->read(1 << 20, lines, &why);
+    if (reason)
+        *reason = why;
+    if (status)
+        *status = read;
+    return read == FileIO::ReadStatus::Ok ? lines.bytes : QByteArray("<not loaded>");
+}
+
+bool saved(const QString &path, const QByteArray &bytes, QString *reason = nullptr)
+{
+    FileIO::BytesSource source(bytes);
+    QString why;
+    const bool ok = DosPath::locate(path)->write(source, &why);
+    if (reason)
+        *reason = why;
+    return ok;
+}
+
+// Entries a save leaves in a directory while it works: BPxxxxxx.TMP.
+QStringList temporaryEntries(const QString &listing)
+{
+    QStringList found;
+    for (const QString &line : listing.split('\n')) {
+        if (ImageFile::isTemporaryName(line.section('/', -1)))
+            found.append(line);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestDiskImage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void load_data();
+    void load();
+    void refusedImageGetsNothingWritten();
+    void save_data();
+    void save();
+    void missingFileIsCreated();
+    void registryEditorHasNoWineOnAnImage();
+    void fullImageKeepsTheOldFile();
+    void killedSave_data();
+    void killedSave();
+    void imageInUseRefusesSave_data();
+    void imageInUseRefusesSave();
+    void damagedFatGetsNothingWritten();
+};
+
+void TestDiskImage::load_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("expected");
+    // For a refused image: what its message must name.
+    QTest::addColumn<QStringList>("refusal");
+
+    const QStringList none;
+    const QStringList convert{"qemu-img convert -O raw"};
+    QTest::newRow("floppy FAT12, upper-case name")
+        << Layout::Floppy12 << "C:\\CONFIG.SYS" << lf(kConfig) << none;
+    QTest::newRow("FAT16 at sector 63, lower-case name")
+        << Layout::Mbr16At63 << "C:\\config.sys" << lf(kConfig) << none;
+    QTest::newRow("FAT32 at sector 2048, Windows directory in mixed case")
+        << Layout::Fat32At2048 << "C:\\Windows\\Win.Ini" << lf(kWinIni) << none;
+    QTest::newRow("fixed VHD") << Layout::FixedVhd << "C:/autoexec.bat" << lf(kAutoexec) << none;
+    QTest::newRow("long name in another case")
+        << Layout::Mbr16At63 << "c:\\WINDOWS\\LONG FILE NAME.INI" << lf(kLong) << none;
+    QTest::newRow("short name of a long one")
+        << Layout::Mbr16At63 << "C:\\windows\\longfi~1.ini" << lf(kLong) << none;
+    QTest::newRow("dot-dot stays on the drive")
+        << Layout::Floppy12 << "C:\\..\\WINDOWS\\..\\..\\config.sys" << lf(kConfig) << none;
+    QTest::newRow("a wildcard names no file")
+        << Layout::Floppy12 << "C:\\*.SYS" << QByteArray() << QStringList{"No such file"};
+    QTest::newRow("a wildcard in a folder names no file")
+        << Layout::Mbr16At63 << "C:\\W*\\WIN.INI" << QByteArray() << QStringList{"No such file"};
+    QTest::newRow("dynamic VHD refused") << Layout::DynamicVhd << "C:\\CONFIG.SYS" << QByteArray()
+                                         << (convert + QStringList{"dynamic VHD"});
+    QTest::newRow("qcow2 refused")
+        << Layout::Qcow2 << "C:\\CONFIG.SYS" << QByteArray() << (convert + QStringList{"qcow2"});
+    QTest::newRow("NTFS partition refused")
+        << Layout::NtfsPartition << "C:\\CONFIG.SYS" << QByteArray() << QStringList{"NTFS"};
+}
+
+void TestDiskImage::load()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, refusal);
+    Drive drive(layout);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+
+    QString reason;
+    FileIO::ReadStatus status;
+    const QByteArray text = loaded(path, &reason, &status);
+    if (refusal.isEmpty()) {
+        QCOMPARE(text, expected);
+        QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
+        return;
+    }
+    QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
+    for (const QString &part : refusal)
+        QVERIFY2(reason.contains(part), qPrintable(reason));
+}
+
+void TestDiskImage::refusedImageGetsNothingWritten()
+{
+    Drive drive(Layout::Qcow2);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QByteArray before = digest(drive.image);
+    QString reason;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
+    QVERIFY2(reason.contains("qcow2"), qPrintable(reason));
+    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    QCOMPARE(digest(drive.image), before);
+}
+
+void TestDiskImage::save_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("path");
+    // The name the entry has afterwards, as mtools lists it.
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("floppy FAT12") << Layout::Floppy12 << "C:\\config.sys"
+                                  << "::/CONFIG.SYS";
+    QTest::newRow("FAT16 at sector 63, Windows directory")
+        << Layout::Mbr16At63 << "C:\\windows\\WIN.INI"
+        << "::/WINDOWS/WIN.INI";
+    QTest::newRow("FAT32 at sector 2048, long name")
+        << Layout::Fat32At2048 << "C:\\WINDOWS\\long file name.ini"
+        << "::/WINDOWS/Long File Name.ini";
+    QTest::newRow("fixed VHD") << Layout::FixedVhd << "C:\\AUTOEXEC.BAT"
+                               << "::/AUTOEXEC.BAT";
+}
+
+void TestDiskImage::save()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, path);
+    QFETCH(QString, entry);
+    Drive drive(layout);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QByteArray xattr = "kept";
+    QVERIFY(::chmod(QFile::encodeName(drive.image).constData(), 0640) == 0);
+    const bool hasXattr = ::setxattr(QFile::encodeName(drive.image).constData(), "user.bootpad",
+                              xattr.constData(), size_t(xattr.size()), 0)
+        == 0;
+    QFile image(drive.image);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    const QByteArray head = image.read(drive.offset());
+    image.seek(image.size() - 512);
+    const QByteArray tail = image.read(512);
+    image.close();
+    const QString dir = entry.section('/', 1, -2);
+    const QString before = drive.listing(dir);
+
+    // Bigger than a cluster, with every byte value, so that nothing is taken for text.
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += char(i % 256);
+    QString reason;
+    QVERIFY2(saved(path, bytes, &reason), qPrintable(reason));
+
+    QCOMPARE(drive.file(entry.mid(3)), bytes);
+    const QString after = drive.listing(dir);
+    QCOMPARE(after, before); // the same entries, under the same names
+    QVERIFY2(after.contains(entry + '\n'), qPrintable(after));
+    if (!entry.endsWith("CONFIG.SYS"))
+        QCOMPARE(drive.file("CONFIG.SYS"), kConfig);
+    const QString fsck = drive.fsck();
+    QVERIFY2(fsck.isEmpty(), qPrintable(fsck));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QCOMPARE(image.read(drive.offset()), head);
+    image.seek(image.size() - 512);
+    QCOMPARE(image.read(512), tail);
+    QCOMPARE(int(image.permissions() & 0x7777),
+        int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+            | QFile::ReadGroup));
+    if (hasXattr) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(QFile::encodeName(drive.image).constData(), "user.bootpad", value,
+                     sizeof value),
+            ssize_t(xattr.size()));
+        QCOMPARE(QByteArray(value), xattr);
+    }
+    QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
+    QVERIFY(QDir(drive.cache()).isEmpty());
+}
+
+void TestDiskImage::missingFileIsCreated()
+{
+    Drive drive(Layout::Mbr16At63);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const std::unique_ptr<DriveFile> file = DosPath::locate("C:\\windows\\new.ini");
+    QVERIFY(!file->canOpenForReading());
+    QVERIFY(file->createNew());
+    QVERIFY(!file->createNew()); // never replaces what is there
+    QVERIFY(file->canOpenForReading());
+    QVERIFY(drive.listing("WINDOWS").contains("::/WINDOWS/NEW.INI\n"));
+    QVERIFY(saved("C:\\windows\\new.ini", "[new]\r\n"));
+    QCOMPARE(drive.file("WINDOWS/NEW.INI"), QByteArray("[new]\r\n"));
+    // A file whose folder is missing cannot be created.
+    QVERIFY(!DosPath::locate("C:\\NOWHERE\\X.INI")->createNew());
+    QVERIFY(!DosPath::locate("C:\\WINDOWS\\*.INI")->createNew());
+    QVERIFY(drive.fsck().isEmpty());
+}
+
+// As on a folder that is no Wine prefix's drive C:, even with Regedit.exe in the image.
+void TestDiskImage::registryEditorHasNoWineOnAnImage()
+{
+    Drive drive(Layout::Floppy12, {{"WINDOWS/REGEDIT.EXE", "MZ"}});
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    QVERIFY(DosPath::driveCPrefix().isEmpty());
+    QVERIFY(!RegistryEditor::launch());
+}
+
+void TestDiskImage::fullImageKeepsTheOldFile()
+{
+    // A floppy with about 20 KB left.
+    QByteArray filler(1400 * 1024, 'f');
+    Drive drive(Layout::Floppy12, {{"CONFIG.SYS", kConfig}, {"FILLER.BIN", filler}});
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QByteArray before = digest(drive.image);
+    QString reason;
+    QVERIFY(!saved("C:\\CONFIG.SYS", QByteArray(60 * 1024, 'n'), &reason));
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(reason));
+    QCOMPARE(digest(drive.image), before);
+    QCOMPARE(drive.file("CONFIG.SYS"), kConfig);
+    // What fits is written.
+    QVERIFY2(saved("C:\\CONFIG.SYS", QByteArray(8 * 1024, 'n'), &reason), qPrintable(reason));
+    QVERIFY(drive.fsck().isEmpty());
+}
+
+void TestDiskImage::killedSave_data()
+{
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<bool>("newContent");
+    QTest::addColumn<bool>("temporaryLeft");
+    QTest::newRow("after the old content is kept")
+        << QByteArray("image-copy-made") << false << false;
+    QTest::newRow("after the temporary entry is written")
+        << QByteArray("image-temporary-written") << false << true;
+    QTest::newRow("after the temporary entry is read back")
+        << QByteArray("image-temporary-checked") << false << true;
+    QTest::newRow("after the entry is replaced") << QByteArray("image-replaced") << true << false;
+}
+
+void TestDiskImage::killedSave()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(bool, newContent);
+    QFETCH(bool, temporaryLeft);
+    Drive drive(Layout::Mbr16At63);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QByteArray replacement = "[boot]\r\nshell=progman.exe\r\n";
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kKillAtVariable, step);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"save", "C:\\WINDOWS\\SYSTEM.INI"});
+    child.write(replacement);
+    child.closeWriteChannel();
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), kKilled);
+
+    // Old or new, whole, under the file's own name.
+    QCOMPARE(drive.file("WINDOWS/system.ini"), newContent ? replacement : kSystemIni);
+    QVERIFY2(drive.fsck().isEmpty(), qPrintable(drive.fsck()));
+    // The next load names what the killed save left: the temporary entry and the copy.
+    const QStringList left = DosPath::locate("C:\\windows\\system.ini")->leftovers();
+    QCOMPARE(temporaryEntries(drive.listing("WINDOWS")).size(), temporaryLeft ? 1 : 0);
+    QCOMPARE(left.filter(QRegularExpression("^C:\\\\windows\\\\BP[0-9A-F]{6}\\.TMP$")).size(),
+        temporaryLeft ? 1 : 0);
+    const QStringList copies = left.filter(drive.cache());
+    QCOMPARE(copies.size(), 1);
+    QFile copy(copies.first());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), kSystemIni);
+    // A save after it works and leaves the earlier leftovers alone for the user.
+    QVERIFY(saved("C:\\WINDOWS\\SYSTEM.INI", "[boot]\r\n"));
+    QCOMPARE(drive.file("WINDOWS/SYSTEM.INI"), QByteArray("[boot]\r\n"));
+    QVERIFY(drive.fsck().isEmpty());
+}
+
+void TestDiskImage::imageInUseRefusesSave_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("open for writing") << QByteArray("write");
+    QTest::newRow("an OFD lock, as QEMU takes") << QByteArray("ofd");
+}
+
+void TestDiskImage::imageInUseRefusesSave()
+{
+    QFETCH(QByteArray, how);
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kHoldVariable, how);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(), {"hold"});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("ready\n"));
+
+    const QByteArray before = digest(drive.image);
+    QString reason;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
+    QVERIFY2(reason.contains(QString::number(holder.processId())), qPrintable(reason));
+    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    QCOMPARE(digest(drive.image), before);
+    // Reading stays allowed.
+    QCOMPARE(loaded("C:\\CONFIG.SYS"), lf(kConfig));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished());
+}
+
+void TestDiskImage::damagedFatGetsNothingWritten()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    // The second FAT of the floppy (sectors 10 to 18) no longer agrees with the first.
+    QFile image(drive.image);
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    QVERIFY(image.seek(10 * 512 + 40));
+    image.write("\x77\x77", 2);
+    image.close();
+    const QByteArray before = digest(drive.image);
+    QString reason;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
+    QVERIFY2(reason.contains(QString::fromUtf8("повреждена")), qPrintable(reason));
+    QCOMPARE(digest(drive.image), before);
+    QVERIFY(QDir(drive.cache()).isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "save") == 0) {
+        QFile in;
+        in.open(stdin, QIODevice::ReadOnly);
+        return saveAndDie(QString::fromLocal8Bit(argv[2]), in.readAll());
+    }
+    if (argc == 2 && std::strcmp(argv[1], "hold") == 0)
+        return holdImage(qgetenv(kHoldVariable));
+    TestDiskImage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_diskimage.moc"
