@@ -1,7 +1,7 @@
 #include "bootpadapplication.h"
 #include "classicstyle.h"
 #include "core/file/hostpath.h"
-#include "core/text/codepage.h"
+#include "core/text/localepages.h"
 #include "platformtranslations.h"
 #include "qtdialogs.h"
 #include "tabout.h"
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     WindowActivator::install();
 
     QtDialogs dialogs;
-    TForm1 form1(&dialogs, args, CodePage::get(CodePage::userAnsiCodePage()));
+    TForm1 form1(&dialogs, args, LocalePages::user());
     TAbout about(&form1);
     about.hide();
     form1.setAbout(&about);

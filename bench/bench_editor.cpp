@@ -3,7 +3,9 @@
 // read that counts lines; the peak memory against the file's size plus a bare Qt
 // window's; a keystroke at the end and in the middle of 90 MB (key event to repaint done);
 // a 20 MB single-line file opened, then Ctrl+End, a key and a repaint; Page Down through
-// 90 MB. Every opening runs in a child process of its own so that peak memory is its own.
+// 90 MB; the peak memory of 256 MiB files of ordinary text and of line breaks alone at
+// a limit of 1.5 times their size. Every opening runs in a child process of its own so
+// that peak memory is its own.
 
 #include "benchutil.h"
 
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr qint64 BigFile = 90 * 1000 * 1000;
 constexpr qint64 LongLine = 20 * 1000 * 1000;
+constexpr qint64 LimitedFile = qint64(256) << 20;
 
 QByteArray singleLine(qint64 bytes)
 {
@@ -76,6 +80,37 @@ void keystrokes(TMemo *memo, const QString &what, int count)
     Bench::row(what + ": max", times.back(), 16, "ms", 1);
 }
 
+// Opens the file with the limit a machine has whose limit is 1.5 times the file, and
+// says whether the file was taken or refused.
+int openAtLimit(const QString &path, const CodePage &page)
+{
+    Bench::SilentDialogs dialogs;
+    const qint64 size = QFileInfo(path).size();
+    QElapsedTimer t;
+    t.start();
+    TForm1 form(&dialogs, {path}, page, size * 3 / 2);
+    form.show();
+    idle();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double mib = Bench::peakRssMiB();
+    const TMemo *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));
+    std::printf("  %s: %s\n", qPrintable(QFileInfo(path).fileName()),
+        memo->document().length() > 1 ? "loaded" : "refused");
+    std::printf("%f %f\n", ms, mib);
+    return 0;
+}
+
+// A file of nothing but line breaks.
+QByteArray breaksOnly(qint64 bytes, const QByteArray &lineBreak)
+{
+    QByteArray text;
+    text.reserve(bytes);
+    while (text.size() < bytes)
+        text.append(lineBreak);
+    text.truncate(bytes);
+    return text;
+}
+
 // Child modes print "<milliseconds> <peak MiB>" and, for the editing modes, their rows.
 int child(const QString &mode, const QString &path)
 {
@@ -92,6 +127,8 @@ int child(const QString &mode, const QString &path)
         std::printf("%f %f\n", plainRead(path), Bench::peakRssMiB());
         return 0;
     }
+    if (mode == "limited")
+        return openAtLimit(path, page);
     Bench::SilentDialogs dialogs;
     QElapsedTimer t;
     t.start();
@@ -156,6 +193,23 @@ int main(int argc, char **argv)
     Bench::row("peak memory, 90 MB open (vs file + bare window)", open.mib,
         double(BigFile) / (1 << 20) + bare.mib, "MiB", 1.5);
     Bench::runChild("edit", big);
+
+    // The line index counts in the limit: at a limit of 1.5 times the file, ordinary text
+    // is taken and stays within it, and a file of line breaks alone is refused before it
+    // is read.
+    const std::pair<const char *, QByteArray> limited[] = {
+        {"ordinary", Bench::configLikeText(LimitedFile)},
+        {"CR LF only", breaksOnly(LimitedFile, "\r\n")},
+        {"LF only", breaksOnly(LimitedFile, "\n")},
+    };
+    for (const auto &[kind, bytes] : limited) {
+        const QString path = dir.filePath(QString("%1.txt").arg(kind).replace(' ', '-'));
+        Bench::writeFile(path, bytes);
+        const Bench::Figure figure = Bench::runChild("limited", path);
+        QFile::remove(path);
+        Bench::row(QString("peak memory, 256 MiB %1, limit 1.5x (vs file + bare)").arg(kind),
+            figure.mib, double(LimitedFile) / (1 << 20) + bare.mib, "MiB", 1.5);
+    }
 
     const QString line = dir.filePath("line-20.txt");
     Bench::writeFile(line, singleLine(LongLine));

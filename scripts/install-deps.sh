@@ -25,6 +25,8 @@ RUN_PACKAGES=(
   # fonts close to the Windows faces the window is designed with
   fonts-liberation2
   fontconfig
+  # box drawing and the letters of every code page for faces that lack them
+  fonts-dejavu-core
 )
 
 # What the tests add.
@@ -49,6 +51,8 @@ TEST_PACKAGES=(
   groff-base
   dpkg-dev
   lintian
+  # faces without box drawing, for the tests of the fallback font
+  fonts-dejavu-extra
   # disk-image tests make their images as a user would
   dosfstools
   fdisk

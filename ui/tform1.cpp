@@ -110,11 +110,11 @@ void addToolControls(TForm1 *form, TMPanel *row, std::span<const ToolControl> co
 
 } // namespace
 
-TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page, qint64 maxFileBytes,
-    QWidget *parent)
+TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const LocalePages &pages,
+    qint64 maxFileBytes, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(dialogs)
-    , m_page(page)
+    , m_pages(pages)
     , m_args(args)
 {
     // The start-up file is read while the window is built.
@@ -183,12 +183,15 @@ void TForm1::buildToolArea()
 
 void TForm1::buildEditor()
 {
-    m_text = new TextDocument(m_page, this);
+    m_text = new TextDocument(m_pages.forFile(Document::Untitled), this);
     Memo1 = new TMemo(*m_text, m_client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(10, 51, 402, 277);
     Memo1->setText(QStringLiteral("\n"));
     Memo1->setModified(false);
+    // A paste, a Replace All or a key the text cannot take is said, as a load is.
+    connect(m_text, &TextDocument::editRefused, this,
+        [this] { m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity")); });
     setFocusProxy(Memo1);
     Memo1->setFocus();
     // The Font dialog first offers the editor's own font.
@@ -199,6 +202,7 @@ void TForm1::buildDocument(qint64 maxFileBytes)
 {
     m_documentWindow = std::make_unique<DialogsDocumentWindow>(m_dialogs, this);
     m_document = std::make_unique<Document>(*m_text, *m_documentWindow, maxFileBytes);
+    m_document->setLocalePages(m_pages);
     m_document->setReadAhead(std::move(m_readAhead));
 }
 

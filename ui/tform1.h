@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text/localepages.h"
 #include "dialogs.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class CodePage;
 class Document;
 class DocumentWindow;
 class PrintJob;
@@ -41,8 +41,9 @@ public:
     static constexpr int BorderWidth = 1;
 
     // dialogs answers every modal question; args are the command-line arguments after
-    // the program's name. maxFileBytes limits the files that are loaded.
-    TForm1(Dialogs *dialogs, const QStringList &args, const CodePage &page,
+    // the program's name; pages are the user's locale's, the file's name choosing between
+    // them. maxFileBytes limits the files that are loaded.
+    TForm1(Dialogs *dialogs, const QStringList &args, const LocalePages &pages,
         qint64 maxFileBytes = -1, QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -118,7 +119,7 @@ private:
     TPGCaptionBarGlyph *PGCaptionBarGlyph1 = nullptr;
 
     Dialogs *m_dialogs;
-    const CodePage &m_page;
+    LocalePages m_pages;
     QStringList m_args;
     QWidget *m_client = nullptr;
     TAbout *m_about = nullptr;

@@ -84,6 +84,7 @@ void Document::LoadDocument(const QString &path)
     }
     FileName = path;
     m_hasFile = true;
+    applyCodePage();
     reportLeftoverCopies(path);
 }
 
@@ -176,6 +177,11 @@ bool Document::write()
     return true;
 }
 
+void Document::applyCodePage()
+{
+    m_text.setCodePage(m_pages.forFile(FileName));
+}
+
 bool Document::save()
 {
     // A file that is itself named "Untitled" is saved in place: what counts is whether
@@ -199,6 +205,7 @@ bool Document::saveAs()
         return false;
     FileName = *chosen;
     m_hasFile = true;
+    applyCodePage();
     m_window.setCaption(DosPath::fileNamePart(FileName));
     return write();
 }

@@ -3,6 +3,7 @@
 #include "core/document/documentwindow.h"
 #include "core/file/fileio.h"
 #include "core/file/readahead.h"
+#include "core/text/localepages.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@ public:
     bool hasFile() const { return m_hasFile; }
     bool modified() const;
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+    // The pages of the user's locale, which the file's name chooses between.
+    void setLocalePages(const LocalePages &pages) { m_pages = pages; }
 
     // The start-up load of the command line's first argument (args: those after the
     // program's name).
@@ -65,6 +68,8 @@ private:
     // Tells where copies of the file's old content are that a killed save left behind.
     void reportLeftoverCopies(const QString &path);
     bool write();
+    // Gives the text the page of the file's name; the bytes stay as they are.
+    void applyCodePage();
     // Reads the file at path into lines, or takes them from the early reading; reason may
     // say why it could not be opened.
     FileIO::ReadStatus readLines(const QString &path, LineText &lines, QString &reason);
@@ -76,5 +81,6 @@ private:
     QString FileName = Untitled;
     bool m_hasFile = false;
     QString m_lastOpenName;
+    LocalePages m_pages;
     std::unique_ptr<ReadAhead> m_readAhead;
 };

@@ -1,6 +1,7 @@
 #include "core/document/dospath.h"
 
 #include "core/file/diskimage.h"
+#include "core/file/fileio.h"
 #include "core/file/imagefile.h"
 
 #include <QDir>
@@ -37,6 +38,19 @@ QString matchComponent(const QString &dir, const QString &name)
 QString joined(const QString &root, const QStringList &folders)
 {
     return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
+}
+
+// Whether host, with every link on the way followed, still lies inside the drive's
+// folder: a link on the drive must not lead a save or a load anywhere else.
+bool staysOnDrive(const QString &root, const QString &host)
+{
+    QString realRoot = FileIO::resolvedPath(root);
+    const QString real = FileIO::resolvedPath(host);
+    if (realRoot.isEmpty() || real.isEmpty())
+        return false;
+    if (!realRoot.endsWith(QLatin1Char('/')))
+        realRoot += QLatin1Char('/');
+    return real == realRoot.chopped(1) || real.startsWith(realRoot);
 }
 
 // The components of a drive-letter path after the drive. As on DOS, ".." goes up one
@@ -111,7 +125,10 @@ std::unique_ptr<DriveFile> locate(const QString &path)
         const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
         return std::make_unique<ImageFile>(image, DiskImage::probe(image), inner);
     }
-    return DriveFile::onHost(toHost(path));
+    const QString host = toHost(path);
+    if (host.isEmpty() && hasDriveLetter(path))
+        return DriveFile::refused(QStringLiteral("The path leads out of its drive"));
+    return DriveFile::onHost(host);
 }
 
 QString driveCPrefix()
@@ -143,7 +160,8 @@ QString toHost(const QString &path)
     QStringList folders;
     for (const QString &part : driveComponents(path))
         folders.append(matchComponent(joined(root, folders), part));
-    return joined(root, folders);
+    const QString host = joined(root, folders);
+    return staysOnDrive(root, host) ? host : QString();
 #endif
 }
 

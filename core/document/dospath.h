@@ -13,8 +13,9 @@ namespace DosPath {
 bool hasDriveLetter(const QString &path);
 // The host path of a path as the user gave it. On Linux drive X: is the folder that
 // driveRoot() names, backslashes become slashes, and a component missing in its exact
-// case is matched case-insensitively. Paths without a drive letter, and every path on
-// Windows, come back unchanged.
+// case is matched case-insensitively. Empty when the path, its links followed, leads
+// out of the drive's folder. Paths without a drive letter, and every path on Windows,
+// come back unchanged.
 QString toHost(const QString &path);
 // The Wine prefix that holds the drives: $WINEPREFIX, else $HOME/.wine.
 QString winePrefix();

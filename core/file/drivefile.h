@@ -29,4 +29,6 @@ public:
 
     // A file in a host folder.
     static std::unique_ptr<DriveFile> onHost(const QString &hostPath);
+    // A name that must not be used: nothing is read, created or written, for reason.
+    static std::unique_ptr<DriveFile> refused(const QString &reason);
 };

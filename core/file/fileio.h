@@ -33,27 +33,36 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Takes a file as it is read: its size first, then its bytes piece by piece, in order.
+// Takes a file as it is read: its size first (as the system reports it: a file may give
+// more, or report 0 and give some), then its bytes piece by piece, in order.
 class Sink {
 public:
     virtual ~Sink() = default;
     virtual void begin(qint64 size) = 0;
     virtual void append(QByteArrayView piece) = 0;
+    // True once what the sink holds would pass its limit: the read stops as TooLarge.
+    virtual bool full() const { return false; }
 };
 
 enum class ReadStatus { Ok, CannotOpen, TooLarge };
 
 // Host paths are names as HostPath carries them, so that any name the system gave works.
 
-// Reads a whole regular file (through symbolic links). A file larger than maxBytes, or one
-// that memory cannot hold, is refused as TooLarge; a FIFO, device or socket is never
-// opened for reading (it could block or never end) and gives CannotOpen.
+// Reads a whole regular file (through symbolic links), to its end even where that lies
+// past the size the system reports (files in /proc report 0). A file larger than
+// maxBytes, or one that memory cannot hold, is refused as TooLarge; a FIFO, device or
+// socket is never opened for reading (it could block or never end) and gives CannotOpen.
 ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out);
 // The same, handing the file to sink a piece at a time while each piece is in the cache.
 ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);
 
 // Whether a regular file of that name can be opened for reading.
 bool canOpenForReading(const QString &hostPath);
+
+// The absolute name that opening or creating hostPath reaches: every symbolic link
+// followed, a dangling one too, and each ".." taken where the system takes it. Empty
+// when that cannot be told (a loop of links, an unreadable link).
+QString resolvedPath(const QString &hostPath);
 
 // Creates a new empty file; never replaces or truncates an existing one.
 bool createNew(const QString &hostPath);
@@ -65,14 +74,17 @@ bool createNew(const QString &hostPath);
 // not be given back, and files in a directory we may not write are written in place:
 // their space is reserved first and a synced copy of the old content is kept until the
 // new one is on disk. A file the user may not write, and anything but a regular file, is
-// refused. Temporary files abandoned by earlier, killed saves into the same directory are
-// removed. On failure reason says why.
+// refused, as is a link another user put in a shared sticky folder (like /tmp).
+// Temporary files abandoned by earlier, killed saves into the same directory are
+// removed, and so is a copy a killed save left. On failure reason says why.
 bool writeFile(const QString &hostPath, Source &source, QString *reason = nullptr);
 bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason = nullptr);
 
-// Copies of the old content of hostPath that an in-place save killed before it finished
-// left behind (beside the file or in the user's cache folder), as host paths.
-QStringList leftoverCopies(const QString &hostPath);
+// The copy of the old content of hostPath that an in-place save killed before it
+// finished left behind (beside the file or in the user's cache folder), as a host path;
+// empty when there is none. Only one is ever kept, the newest complete one, and a later
+// successful save of the file removes it.
+QString leftoverCopy(const QString &hostPath);
 
 // For tests: called with the name of each step a save reaches ("temporary-written",
 // "copy-made", "in-place-written"), so that a test can stop the process there.

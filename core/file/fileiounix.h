@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces shared by the Unix file writing in fileio.cpp and fileioinplace.cpp.
+// Pieces shared by the Unix file code, and the calls that differ between Unix systems.
 
 #include "core/file/fileio.h"
 
@@ -27,5 +27,36 @@ bool writeAllTo(int fd, Source &source);
 qint64 sizeOf(Source &source);
 // Writes the file in place, keeping a copy of its old content until the new one is safe.
 bool writeInPlace(const QByteArray &path, Source &source, QString *reason);
+// Removes the copies of path's old content that killed saves left, now that a save of it
+// succeeded.
+void removeLeftoverCopies(const QByteArray &path);
+
+// A new file that no name leads to until nameTemporary gives it one, where the system
+// has such files (a save killed before then leaves nothing behind); elsewhere a file
+// named from nameTemplate (which ends in XXXXXX) at once. Mode 0600; fd open for
+// reading and writing.
+struct Temporary {
+    int fd = -1;
+    QByteArray name;
+    bool unnamed = false;
+};
+bool createTemporary(const QByteArray &dir, const QByteArray &nameTemplate, Temporary &temporary);
+// Gives an unnamed temporary a name of its own from its template; errno says why not.
+bool nameTemporary(Temporary &temporary);
+// Closes the temporary and removes its name, if it has one.
+void discardTemporary(Temporary &temporary);
+
+// A file in dir with no name (O_TMPFILE), or -1 where the system or the file system
+// has none.
+int openUnnamed(const QByteArray &dir);
+// Links the unnamed file fd at name; false, errno set, when it cannot.
+bool linkUnnamed(int fd, const QByteArray &name);
+
+// Claims the disk space for size bytes of fd without changing its size, so that a full
+// disk stops a save before the old content is touched. True also where the file system
+// cannot reserve space: the file is then written without.
+bool reserveSpace(int fd, qint64 size);
+// Gives back the space reserved past the end of a file that keeps its old size.
+void releaseSpace(int fd, off_t oldSize, qint64 reserved);
 
 } // namespace FileIO::Unix

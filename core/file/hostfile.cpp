@@ -2,9 +2,45 @@
 
 #include "core/file/linereader.h"
 
+namespace {
+
+class RefusedFile : public DriveFile {
+public:
+    explicit RefusedFile(const QString &reason)
+        : m_reason(reason)
+    {
+    }
+    FileIO::ReadStatus read(qint64, LineText &, QString *reason) override
+    {
+        if (reason)
+            *reason = m_reason;
+        return FileIO::ReadStatus::CannotOpen;
+    }
+    bool canOpenForReading() override { return false; }
+    bool createNew() override { return false; }
+    bool write(FileIO::Source &, QString *reason) override
+    {
+        if (reason)
+            *reason = m_reason;
+        return false;
+    }
+    QStringList leftovers() override { return {}; }
+    QString hostPath() const override { return QString(); }
+
+private:
+    QString m_reason;
+};
+
+} // namespace
+
 std::unique_ptr<DriveFile> DriveFile::onHost(const QString &hostPath)
 {
     return std::make_unique<HostFile>(hostPath);
+}
+
+std::unique_ptr<DriveFile> DriveFile::refused(const QString &reason)
+{
+    return std::make_unique<RefusedFile>(reason);
 }
 
 FileIO::ReadStatus HostFile::read(qint64 maxBytes, LineText &lines, QString *)
@@ -29,5 +65,6 @@ bool HostFile::write(FileIO::Source &source, QString *reason)
 
 QStringList HostFile::leftovers()
 {
-    return FileIO::leftoverCopies(m_path);
+    const QString copy = FileIO::leftoverCopy(m_path);
+    return copy.isEmpty() ? QStringList() : QStringList{copy};
 }

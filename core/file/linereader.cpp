@@ -7,7 +7,7 @@
 
 FileIO::ReadStatus LineReader::read(const QString &hostPath, qint64 maxBytes, LineText &lines)
 {
-    LineReader reader;
+    LineReader reader(maxBytes);
     const FileIO::ReadStatus status = FileIO::readInto(hostPath, maxBytes, reader);
     if (status == FileIO::ReadStatus::Ok)
         lines = reader.take();
@@ -27,6 +27,18 @@ void LineReader::begin(qint64 size)
     m_breaks.clear();
     m_breaksReserved = false;
     m_afterCr = false;
+    m_wontFit = false;
+}
+
+qint64 LineReader::footprint(qint64 length, qint64 breaks)
+{
+    return length + breaks * qint64(sizeof(BreakList::value_type));
+}
+
+bool LineReader::full() const
+{
+    return m_maxBytes >= 0
+        && (m_wontFit || footprint(m_length, qint64(m_breaks.size())) > m_maxBytes);
 }
 
 void LineReader::append(QByteArrayView piece)
@@ -49,6 +61,13 @@ void LineReader::reserveBreaks(qsizetype pieceLength)
         return;
     const double perByte = double(m_breaks.size()) / double(pieceLength);
     const auto expected = qsizetype(perByte * double(m_expected)) + 1024;
+    // Refused before the rest is read, and before the index is allocated, when the
+    // whole file's index would not fit.
+    const auto stored = qint64(double(m_length) / double(pieceLength) * double(m_expected));
+    if (m_maxBytes >= 0 && footprint(stored, expected) > m_maxBytes) {
+        m_wontFit = true;
+        return;
+    }
     // The conversion of a piece asks for room for a break at each of its bytes.
     const qsizetype room = expected + expected / 16 + pieceLength + 16;
     m_breaks.reserve(size_t(room));

@@ -22,6 +22,15 @@ constexpr PageEntry kPages[] = {
     {1256, codepagetables::cp1256},
     {1257, codepagetables::cp1257},
     {1258, codepagetables::cp1258},
+    {437, codepagetables::cp437},
+    {720, codepagetables::cp720},
+    {737, codepagetables::cp737},
+    {775, codepagetables::cp775},
+    {850, codepagetables::cp850},
+    {852, codepagetables::cp852},
+    {857, codepagetables::cp857},
+    {862, codepagetables::cp862},
+    {866, codepagetables::cp866},
 };
 
 } // namespace
@@ -152,12 +161,17 @@ int CodePage::ansiCodePageForLocale(const QString &localeName)
 
 int CodePage::userAnsiCodePage()
 {
+    return ansiCodePageForLocale(userLocaleName());
+}
+
+QString CodePage::userLocaleName()
+{
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
         if (!value.isEmpty())
-            return ansiCodePageForLocale(value);
+            return value;
     }
-    return 1252;
+    return QString();
 }
 
 QList<int> CodePage::supported()

@@ -6,7 +6,7 @@
 
 #include <array>
 
-// A Windows ANSI code page: a one-to-one map between the 256 byte values and the
+// A Windows code page, ANSI or DOS: a one-to-one map between the 256 byte values and the
 // characters the editor holds. Byte 0x00 is held as the visible U+2400 so that a
 // document with NUL bytes survives editing and saving.
 class CodePage {
@@ -18,6 +18,8 @@ public:
     static int ansiCodePageForLocale(const QString &localeName);
     // The page of the process locale (LC_ALL, LC_CTYPE, LANG).
     static int userAnsiCodePage();
+    // The first of LC_ALL, LC_CTYPE and LANG that is set; empty when none is.
+    static QString userLocaleName();
     static QList<int> supported();
     // The table for a supported page; an unsupported id gives 1252.
     static const CodePage &get(int id);

@@ -66,6 +66,9 @@ QByteArray TextDocument::toPage(const QString &text, const CodePage &page)
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             out.append('\n');
+        } else if (ch.unicode() == 0) {
+            // What the editor shows as a NUL picture other programs hold as U+0000.
+            out.append('\0');
         } else if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
             out.append('\n');
         } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -113,12 +116,12 @@ bool TextDocument::replace(
     start = std::clamp<qsizetype>(start, 0, length());
     removeLength = std::clamp<qsizetype>(removeLength, 0, length() - start);
     if (length() - removeLength + bytes.size() > limit())
-        return false;
+        return refused();
     const bool linesChanged = bytes.contains('\n') || holdsBreak(range(start, removeLength));
     try {
         m_buffer.replace(start, removeLength, bytes, kind);
     } catch (const std::bad_alloc &) {
-        return false;
+        return refused();
     }
     edited({start, removeLength, bytes.size(), linesChanged, false});
     return true;
@@ -139,12 +142,12 @@ bool TextDocument::replaceRanges(std::span<const Range> ranges, const TextOf &te
         newLength += textOf(qsizetype(i)).size() - r.length;
     }
     if (newLength > limit())
-        return false;
+        return refused();
     const qsizetype before = length();
     try {
         m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
-        return false;
+        return refused();
     }
     // One change from the start of the first range to the end of the last.
     const qsizetype start = ranges.front().start;
@@ -163,6 +166,7 @@ std::optional<TextDocument::Range> TextDocument::undo()
     try {
         back = m_buffer.undo();
     } catch (const std::bad_alloc &) {
+        refused();
         return std::nullopt;
     }
     // Lines changed when their number did or the text put back holds a break; otherwise
@@ -171,6 +175,12 @@ std::optional<TextDocument::Range> TextDocument::undo()
         = linesBefore != lineCount() || holdsBreak(range(back.start, back.length));
     edited({back.start, back.length - (length() - before), back.length, linesChanged, false});
     return back;
+}
+
+bool TextDocument::refused()
+{
+    Q_EMIT editRefused();
+    return false;
 }
 
 void TextDocument::edited(const Change &change)

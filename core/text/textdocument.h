@@ -90,7 +90,7 @@ public:
     bool setLines(LineText lines);
 
     // Edits: false, with nothing changed, when the result would pass the capacity or
-    // memory runs out.
+    // memory runs out (editRefused() tells).
     bool replace(qsizetype start, qsizetype removeLength, QByteArrayView bytes,
         EditKind kind = EditKind::Other);
     // Replaces ranges (increasing, not overlapping, inside the text; others are refused)
@@ -101,11 +101,14 @@ public:
     void breakUndoRun() { m_buffer.breakUndoRun(); }
     bool canUndo() const { return m_buffer.canUndo(); }
     // Reverses the most recent edit; undo right after undo puts it back. Gives the
-    // stretch the undo put back, or nothing when there was nothing to undo or no memory.
+    // stretch the undo put back, or nothing when there was nothing to undo or no memory
+    // (editRefused() tells).
     std::optional<Range> undo();
 
 Q_SIGNALS:
     void changed(const TextDocument::Change &change);
+    // An edit or an undo was refused: over the capacity, or out of memory.
+    void editRefused();
     void modifiedChanged(bool modified);
     void codePageChanged();
 
@@ -114,6 +117,8 @@ private:
     // Runs a whole-text replacement of length bytes; false when it cannot be held.
     template <class Replace> bool replaceWhole(qsizetype length, Replace replace);
     void edited(const Change &change);
+    // Tells that an edit was refused; false, for the caller to give back.
+    bool refused();
 
     TextBuffer m_buffer;
     const CodePage *m_page;

@@ -1,5 +1,6 @@
 #include "codepagerows.h"
 #include "core/text/codepage.h"
+#include "core/text/localepages.h"
 
 #include <QSet>
 #include <QTest>
@@ -18,6 +19,12 @@ private Q_SLOTS:
     void caseInsensitiveEquality();
     void localeToAnsiPage_data();
     void localeToAnsiPage();
+    void dosPageCharacters_data();
+    void dosPageCharacters();
+    void localeToDosPage_data();
+    void localeToDosPage();
+    void fileNameChoosesPage_data();
+    void fileNameChoosesPage();
 };
 
 void TestCodePage::everyTableIsOneToOne_data()
@@ -120,6 +127,113 @@ void TestCodePage::localeToAnsiPage()
     QFETCH(QString, locale);
     QFETCH(int, page);
     QCOMPARE(CodePage::ansiCodePageForLocale(locale), page);
+}
+
+// A few telling bytes of each DOS page: a wrong table behind a number shows here.
+void TestCodePage::dosPageCharacters_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("437 box corner") << 437 << 0xC9 << QString::fromUtf8("╔");
+    QTest::newRow("437 shade") << 437 << 0xB0 << QString::fromUtf8("░");
+    QTest::newRow("720 alef") << 720 << 0x9F << QString::fromUtf8("ا");
+    QTest::newRow("737 alpha") << 737 << 0x80 << QString::fromUtf8("Α");
+    QTest::newRow("775 a ogonek") << 775 << 0xD0 << QString::fromUtf8("ą");
+    QTest::newRow("850 o slash") << 850 << 0x9B << QString::fromUtf8("ø");
+    QTest::newRow("852 l stroke") << 852 << 0x88 << QString::fromUtf8("ł");
+    QTest::newRow("857 dotless i") << 857 << 0x8D << QString::fromUtf8("ı");
+    QTest::newRow("862 alef") << 862 << 0x80 << QString::fromUtf8("א");
+    QTest::newRow("866 pe") << 866 << 0x8F << QString::fromUtf8("П");
+    QTest::newRow("866 box corner") << 866 << 0xC9 << QString::fromUtf8("╔");
+    QTest::newRow("866 yo") << 866 << 0xF0 << QString::fromUtf8("Ё");
+    // Control bytes stay control characters, shown as the editor's pictures for them.
+    QTest::newRow("437 control") << 437 << 0x01 << QString(QChar(0x01));
+    QTest::newRow("437 delete") << 437 << 0x7F << QString(QChar(0x7F));
+    // 857 leaves three bytes without a character whose own code points it uses elsewhere.
+    QTest::newRow("857 undefined") << 857 << 0xD5 << QString(QChar(0xF0D5));
+}
+
+void TestCodePage::dosPageCharacters()
+{
+    QFETCH(int, id);
+    QFETCH(int, byte);
+    QFETCH(QString, character);
+    const CodePage &page = CodePage::get(id);
+    QCOMPARE(page.id(), id);
+    QCOMPARE(QString(page.toUnicode(uchar(byte))), character);
+    QCOMPARE(page.fromUnicode(character.at(0)), byte);
+}
+
+void TestCodePage::localeToDosPage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("page");
+    QTest::newRow("en_US") << "en_US.UTF-8" << 437;
+    QTest::newRow("en bare") << "en" << 437;
+    QTest::newRow("C") << "C" << 437;
+    QTest::newRow("empty") << "" << 437;
+    QTest::newRow("ja falls back") << "ja_JP.UTF-8" << 437;
+    QTest::newRow("en_GB") << "en_GB.UTF-8" << 850;
+    QTest::newRow("de_DE") << "de_DE.UTF-8" << 850;
+    QTest::newRow("fr_FR euro") << "fr_FR@euro" << 850;
+    QTest::newRow("pt_BR") << "pt_BR" << 850;
+    QTest::newRow("pl_PL") << "pl_PL.UTF-8" << 852;
+    QTest::newRow("cs_CZ") << "cs_CZ" << 852;
+    QTest::newRow("ru_RU") << "ru_RU.UTF-8" << 866;
+    QTest::newRow("uk_UA") << "uk_UA.UTF-8" << 866;
+    QTest::newRow("el_GR") << "el_GR.UTF-8" << 737;
+    QTest::newRow("tr_TR") << "tr_TR.UTF-8" << 857;
+    QTest::newRow("he_IL") << "he_IL.UTF-8" << 862;
+    QTest::newRow("ar_EG") << "ar_EG.UTF-8" << 720;
+    QTest::newRow("lv_LV") << "lv_LV.UTF-8" << 775;
+    // Vietnamese and Thai DOS have no page of their own apart from Windows'.
+    QTest::newRow("vi_VN") << "vi_VN" << 1258;
+    QTest::newRow("th_TH") << "th_TH" << 874;
+}
+
+void TestCodePage::localeToDosPage()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, page);
+    QCOMPARE(LocalePages::oemCodePageForLocale(locale), page);
+    QCOMPARE(LocalePages::forLocale(locale).oem().id(), page);
+    QCOMPARE(LocalePages::forLocale(locale).ansi().id(), CodePage::ansiCodePageForLocale(locale));
+}
+
+void TestCodePage::fileNameChoosesPage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::newRow("config.sys") << "ru_RU.UTF-8"
+                                << "C:\\CONFIG.SYS" << 866;
+    QTest::newRow("autoexec.bat") << "ru_RU.UTF-8"
+                                  << "/home/u/dos/autoexec.bat" << 866;
+    QTest::newRow("mixed case") << "de_DE"
+                                << "Menu.Bat" << 850;
+    QTest::newRow("dos copy") << "pl_PL"
+                              << "C:\\MSDOS.DOS" << 852;
+    QTest::newRow("w40 copy") << "en_US"
+                              << "CONFIG.W40" << 437;
+    QTest::newRow("system.ini") << "ru_RU.UTF-8"
+                                << "C:\\windows\\system.ini" << 1251;
+    QTest::newRow("untitled") << "ru_RU.UTF-8"
+                              << "Untitled" << 1251;
+    QTest::newRow("backup of config.sys") << "ru_RU.UTF-8"
+                                          << "CONFIG.SYS.BAK" << 1251;
+    QTest::newRow("no dot") << "ru_RU.UTF-8"
+                            << "autoexecbat" << 1251;
+    QTest::newRow("dos folder") << "ru_RU.UTF-8"
+                                << "/x.sys/readme.txt" << 1251;
+}
+
+void TestCodePage::fileNameChoosesPage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QCOMPARE(LocalePages::forLocale(locale).forFile(name).id(), page);
 }
 
 QTEST_APPLESS_MAIN(TestCodePage)

@@ -1,11 +1,14 @@
 #include "core/document/document.h"
 #include "core/file/documentfile.h"
 #include "core/text/codepage.h"
+#include "core/text/localepages.h"
 #include "core/text/textdocument.h"
 #include "currentdir.h"
 #include "testfiles.h"
 #include "testprefix.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,8 +86,11 @@ private Q_SLOTS:
     void save_data();
     void save();
     void saveAsNamesTheDocument();
+    void fileNameChoosesTheCodePage();
     void openDialogRemembersTheLastName();
     void windowsDirectoryShortcut();
+    void linksOnDriveC_data();
+    void linksOnDriveC();
     void sessionEnd_data();
     void sessionEnd();
 
@@ -407,6 +413,32 @@ void TestDocument::saveAsNamesTheDocument()
     QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
 }
 
+// DOS's files are read in the locale's DOS page, the others in its Windows page: after a
+// load (even one of the same bytes), after Save As, and not after a load that failed.
+void TestDocument::fileNameChoosesTheCodePage()
+{
+    QVERIFY(m_prefix->put("CONFIG.SYS", "files=30\r\n"));
+    QVERIFY(TestFiles::write(file("system.ini"), "[boot]\r\n"));
+    QVERIFY(TestFiles::write(file("copy.bat"), "[boot]\r\n"));
+    m_document = std::make_unique<Document>(*m_text, *m_window);
+    m_document->setLocalePages(LocalePages::forLocale("ru_RU.UTF-8"));
+    m_document->startUp({"C:\\CONFIG.SYS"});
+    QCOMPARE(m_text->codePage().id(), 866);
+    m_document->LoadDocument(file("system.ini"));
+    QCOMPARE(m_text->codePage().id(), 1251);
+    m_document->LoadDocument(file("copy.bat"));
+    QCOMPARE(m_document->fileName(), file("copy.bat"));
+    QCOMPARE(m_text->codePage().id(), 866);
+    m_document->LoadDocument(file("missing.ini"));
+    QCOMPARE(m_window->errors.size(), 1);
+    QCOMPARE(m_text->codePage().id(), 866);
+
+    m_window->save.append(file("boot.txt"));
+    QVERIFY(m_document->saveAs());
+    QCOMPARE(m_text->codePage().id(), 1251);
+    QCOMPARE(TestFiles::read(file("boot.txt")), QByteArray("[boot]\r\n"));
+}
+
 void TestDocument::openDialogRemembersTheLastName()
 {
     Document &doc = make();
@@ -433,6 +465,63 @@ void TestDocument::windowsDirectoryShortcut()
     QCOMPARE(doc.fileName(), QString("C:\\windows\\win.ini"));
     QCOMPARE(m_text->bytes(), QByteArray("[windows]\n"));
     QVERIFY(m_window->errors.isEmpty());
+}
+
+void TestDocument::linksOnDriveC_data()
+{
+    // Links on drive C: (the "@" stands for a folder outside the drive).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("to a file on the drive") << "AUTOEXEC.BAT"
+                                            << "windows/real.bat" << true;
+    QTest::newRow("dangling, on the drive") << "CONFIG.SYS"
+                                            << "windows/new.sys" << true;
+    QTest::newRow("to a file outside") << "AUTOEXEC.BAT"
+                                       << "@/outside.txt" << false;
+    QTest::newRow("dangling, outside") << "WIN.INI"
+                                       << "@/made.txt" << false;
+    QTest::newRow("up and out, relative") << "SYSTEM.INI"
+                                          << "../../outside/outside.txt" << false;
+    QTest::newRow("a folder outside") << "OUT"
+                                      << "@" << false;
+}
+
+void TestDocument::linksOnDriveC()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    // The prefix and the outside folder share a parent, so that "../.." reaches it.
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkpath("drive/windows") && QDir(base.path()).mkpath("outside"));
+    QVERIFY(TestFiles::write(base.filePath("outside/outside.txt"), "outside"));
+    QVERIFY(TestFiles::write(base.filePath("drive/windows/real.bat"), "inside"));
+    target.replace("@", base.filePath("outside"));
+    QVERIFY(QFile::link(target, base.filePath("drive/" + name)));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(base.filePath("drive")));
+    const QString path = name == "OUT" ? "C:\\out\\outside.txt" : "C:\\" + name.toLower();
+
+    Document &doc = make();
+    doc.LoadDocument(path);
+    const QStringList loadErrors = m_window->errors;
+    m_window->errors.clear();
+    type("saved");
+    m_window->save = {path};
+    const bool saved = doc.saveAs();
+    qunsetenv("BOOTPAD_DRIVE_C");
+    QCOMPARE(TestFiles::read(base.filePath("outside/outside.txt")), QByteArray("outside"));
+    QCOMPARE(QDir(base.filePath("outside")).entryList(QDir::Files), QStringList{"outside.txt"});
+    QCOMPARE(saved, followed);
+    if (followed) {
+        QVERIFY(TestFiles::read(base.filePath("drive/" + name)).startsWith("saved"));
+        return;
+    }
+    QCOMPARE(
+        loadErrors, QStringList{"Cannot open file " + path + "\nThe path leads out of its drive"});
+    QCOMPARE(m_window->errors,
+        QStringList{"Cannot create file " + path + "\nThe path leads out of its drive"});
+    QVERIFY(m_text->modified());
 }
 
 void TestDocument::sessionEnd_data()

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void everyByteButBreaksRoundTrips();
     void blockConversionsMatchByteRule_data();
     void blockConversionsMatchByteRule();
+    void limitCountsTheLineIndex_data();
+    void limitCountsTheLineIndex();
 };
 
 namespace {
@@ -207,6 +209,46 @@ void TestDocumentFile::blockConversionsMatchByteRule()
             QByteArrayView(lines).sliced(lines.size() / 2));
         QCOMPARE(drain(source, random.bounded(2, 120)), QByteArray(lines).replace("\n", "\r\n"));
     }
+}
+
+void TestDocumentFile::limitCountsTheLineIndex_data()
+{
+    // Each file is 1 MiB; each break costs the index four bytes.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("fits");
+    constexpr qint64 MiB = 1 << 20;
+    const QByteArray text = QByteArray(78, 'x') + "\r\n";
+    QTest::newRow("ordinary text, room for its index") << text << MiB * 11 / 10 << true;
+    QTest::newRow("ordinary text, no room for its index") << text << MiB << false;
+    QTest::newRow("CR LF only, room") << QByteArray("\r\n") << MiB * 5 / 2 + 8192 << true;
+    QTest::newRow("CR LF only, no room") << QByteArray("\r\n") << MiB * 2 << false;
+    QTest::newRow("LF only, no room") << QByteArray("\n") << MiB * 4 << false;
+}
+
+// A file refused for its index is refused after its first piece, before the rest is read
+// and before the index is allocated.
+void TestDocumentFile::limitCountsTheLineIndex()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, fits);
+    QByteArray file;
+    while (file.size() < (1 << 20))
+        file += line;
+    file.truncate(1 << 20);
+    constexpr qsizetype Piece = 256 * 1024;
+    LineReader reader(maxBytes);
+    reader.begin(file.size());
+    qsizetype read = 0;
+    while (read < file.size() && !reader.full()) {
+        reader.append(QByteArrayView(file).sliced(read, Piece));
+        read += Piece;
+    }
+    QCOMPARE(!reader.full(), fits);
+    QCOMPARE(read, fits ? file.size() : Piece);
+    if (fits)
+        QCOMPARE(reader.take().bytes, linesByteByByte(file));
 }
 
 QTEST_APPLESS_MAIN(TestDocumentFile)

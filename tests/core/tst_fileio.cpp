@@ -65,6 +65,28 @@ int killedSave(
     });
 }
 
+// What body gives when run as user uid (as ourselves when -1).
+template <typename Body> auto asUser(uid_t uid, Body body)
+{
+    const bool other = uid != uid_t(-1);
+    if (other && (::setegid(uid) != 0 || ::seteuid(uid) != 0))
+        qFatal("cannot become user %u", unsigned(uid));
+    auto result = body();
+    if (other && (::seteuid(0) != 0 || ::setegid(0) != 0))
+        qFatal("cannot become root again");
+    return result;
+}
+
+QStringList copiesIn(const QString &dir)
+{
+    QStringList found;
+    for (const QString &name : QDir(dir).entryList(QDir::Hidden | QDir::Files | QDir::System)) {
+        if (name.contains(".bootpad-old"))
+            found.append(dir + '/' + name);
+    }
+    return found;
+}
+
 QStringList temporaries(const QString &dir)
 {
     return QDir(dir).entryList(QStringList{".bootpad-*"}, QDir::Hidden | QDir::Files, QDir::Name);
@@ -124,9 +146,13 @@ class TestFileIO : public QObject {
 
 private Q_SLOTS:
     void readLimits();
+    void readsToTheEnd_data();
+    void readsToTheEnd();
     void createNewNeverReplaces();
     void saveKeepsPermissions();
     void saveWritesThroughSymlink();
+    void linksInSharedStickyFolders_data();
+    void linksInSharedStickyFolders();
     void saveKeepsHardLinks();
     void refusedWriteLeavesOldFile_data();
     void refusedWriteLeavesOldFile();
@@ -145,7 +171,10 @@ private Q_SLOTS:
     void inPlaceSaveOnFullDisk();
     void killedInPlaceSaveLeavesCopy_data();
     void killedInPlaceSaveLeavesCopy();
+    void leftoverCopyIsOursOnly_data();
+    void leftoverCopyIsOursOnly();
     void abandonedTemporariesAreRemoved();
+    void killedSaveLeavesNoTemporary();
     void saveKeepsExtendedAttributes_data();
     void saveKeepsExtendedAttributes();
     void saveKeepsSetgidOfAnotherOwner();
@@ -170,6 +199,74 @@ void TestFileIO::readLimits()
     QVERIFY(FileIO::canOpenForReading(path));
     QVERIFY(!FileIO::canOpenForReading(m_dir.path()));
     QVERIFY(!FileIO::canOpenForReading(QString()));
+}
+
+namespace {
+
+// Collects a file as it is read, appending grow bytes to it after the first piece.
+class GrowingSink : public FileIO::Sink {
+public:
+    GrowingSink(const QString &path, qsizetype grow)
+        : m_path(path)
+        , m_grow(grow)
+    {
+    }
+    void begin(qint64) override { }
+    void append(QByteArrayView piece) override
+    {
+        if (bytes.isEmpty() && m_grow > 0) {
+            QFile f(m_path);
+            if (f.open(QIODevice::Append))
+                f.write(QByteArray(m_grow, 'g'));
+        }
+        bytes += piece;
+    }
+    QByteArray bytes;
+
+private:
+    QString m_path;
+    qsizetype m_grow;
+};
+
+} // namespace
+
+void TestFileIO::readsToTheEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qsizetype>("grow");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("reports size 0") << "/proc/self/status" << qsizetype(0) << qint64(1 << 20)
+                                    << int(FileIO::ReadStatus::Ok) << QByteArray("Name:");
+    QTest::newRow("grows while read") << "" << qsizetype(300000) << qint64(1 << 20)
+                                      << int(FileIO::ReadStatus::Ok) << QByteArray("aaa");
+    QTest::newRow("grows past the limit") << "" << qsizetype(300000) << qint64(500000)
+                                          << int(FileIO::ReadStatus::TooLarge) << QByteArray();
+}
+
+void TestFileIO::readsToTheEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(qsizetype, grow);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, status);
+    QFETCH(QByteArray, starts);
+    const QByteArray start(300000, 'a');
+    if (path.isEmpty()) {
+        path = m_dir.filePath("growing.txt");
+        put(path, start);
+    }
+    GrowingSink sink(path, grow);
+    QCOMPARE(int(FileIO::readInto(path, maxBytes, sink)), status);
+    if (status != int(FileIO::ReadStatus::Ok))
+        return;
+    QVERIFY(sink.bytes.startsWith(starts));
+    if (grow > 0)
+        QCOMPARE(sink.bytes, start + QByteArray(grow, 'g'));
+    QByteArray all;
+    QCOMPARE(FileIO::readAll(path, maxBytes, all), FileIO::ReadStatus::Ok);
+    QVERIFY(all.startsWith(starts));
 }
 
 void TestFileIO::createNewNeverReplaces()
@@ -209,6 +306,57 @@ void TestFileIO::saveWritesThroughSymlink()
     QVERIFY(FileIO::writeFile(link, "through"));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(contents(target), QByteArray("through"));
+}
+
+void TestFileIO::linksInSharedStickyFolders_data()
+{
+    // We are root (uid 0) here; the others are nobody's uids.
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("folderOwner");
+    QTest::addColumn<int>("linkOwner");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link to our file") << 01777 << 0 << 65534 << false << false;
+    QTest::newRow("another user's dangling link") << 01777 << 0 << 65534 << true << false;
+    QTest::newRow("our own link") << 01777 << 65533 << 0 << false << true;
+    QTest::newRow("the folder owner's link") << 01777 << 65533 << 65533 << true << true;
+    QTest::newRow("another user's link, folder not sticky") << 0777 << 0 << 65534 << false << true;
+    QTest::newRow("another user's link, folder not world-writable")
+        << 01775 << 0 << 65534 << false << true;
+}
+
+void TestFileIO::linksInSharedStickyFolders()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, folderOwner);
+    QFETCH(int, linkOwner);
+    QFETCH(bool, dangling);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give links to other users");
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir("shared"));
+    const QByteArray shared = native(base.filePath("shared"));
+    QVERIFY(::chown(shared.constData(), uid_t(folderOwner), gid_t(folderOwner)) == 0);
+    QVERIFY(::chmod(shared.constData(), mode_t(folderMode)) == 0);
+    const QString precious = base.filePath("precious.txt");
+    if (!dangling)
+        put(precious, "precious");
+    const QByteArray link = native(base.filePath("shared/note.txt"));
+    QVERIFY(::symlink(native(precious).constData(), link.constData()) == 0);
+    QVERIFY(::lchown(link.constData(), uid_t(linkOwner), gid_t(linkOwner)) == 0);
+
+    QString reason;
+    QCOMPARE(FileIO::writeFile(base.filePath("shared/note.txt"), "saved", &reason), followed);
+    if (followed) {
+        QCOMPARE(contents(precious), QByteArray("saved"));
+    } else {
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+        QCOMPARE(QFileInfo::exists(precious), !dangling);
+        if (!dangling)
+            QCOMPARE(contents(precious), QByteArray("precious"));
+    }
+    QVERIFY(QFileInfo(base.filePath("shared/note.txt")).isSymLink());
 }
 
 void TestFileIO::saveKeepsHardLinks()
@@ -516,24 +664,84 @@ void TestFileIO::killedInPlaceSaveLeavesCopy()
     }
     qputenv("HOME", QFile::encodeName(home));
     const int status = killedSave(path, "new", step.toLatin1().constData(), uid);
-    const QStringList copies = FileIO::leftoverCopies(path);
+    const QString copy = asUser(uid, [&] { return FileIO::leftoverCopy(path); });
+    const QByteArray copied = contents(copy);
+    // Killed again: the copy of this save replaces the older one.
+    const QByteArray between = contents(path);
+    const int again = killedSave(path, "newer", step.toLatin1().constData(), uid);
+    const QString second = asUser(uid, [&] { return FileIO::leftoverCopy(path); });
+    const QByteArray copiedAgain = contents(second);
+    const QStringList all = copiesIn(base.filePath("docs")) + copiesIn(home + "/.cache/bootpad");
+    // A later save that succeeds removes it.
+    const bool saved = asUser(uid, [&] { return FileIO::writeFile(path, "later"); });
+    const QString afterSave = asUser(uid, [&] { return FileIO::leftoverCopy(path); });
+    const QStringList allAfterSave
+        = copiesIn(base.filePath("docs")) + copiesIn(home + "/.cache/bootpad");
     qputenv("HOME", oldHome);
     ::chmod(native(base.filePath("docs")).constData(), 0755);
     QCOMPARE(status, kStopped);
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(contents(copies.first()), old);
+    QCOMPARE(copied, old);
     if (why == "hard link")
-        QCOMPARE(copies.first(), path + ".bootpad-old");
+        QCOMPARE(copy, path + ".bootpad-old");
     else
-        QVERIFY2(copies.first().startsWith(home + "/.cache/bootpad/"), qPrintable(copies.first()));
-
-    // A later save keeps that copy: it may be the only whole old content there is.
-    qputenv("HOME", QFile::encodeName(home));
-    QVERIFY(FileIO::writeFile(path, "later"));
-    QCOMPARE(FileIO::leftoverCopies(path), copies);
-    qputenv("HOME", oldHome);
-    QCOMPARE(contents(copies.first()), old);
+        QVERIFY2(copy.startsWith(home + "/.cache/bootpad/"), qPrintable(copy));
+    QCOMPARE(again, kStopped);
+    QCOMPARE(second, copy);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(copiedAgain, between);
+    QVERIFY(saved);
     QCOMPARE(contents(path), QByteArray("later"));
+    QCOMPARE(afterSave, QString());
+    QCOMPARE(allAfterSave, QStringList());
+}
+
+void TestFileIO::leftoverCopyIsOursOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("ours") << 0600 << 0 << "file" << true;
+    QTest::newRow("another mode") << 0644 << 0 << "file" << false;
+    QTest::newRow("another user's") << 0600 << 65534 << "file" << false;
+    QTest::newRow("a link to a file of ours") << 0600 << 0 << "link" << false;
+    QTest::newRow("a second name of a file of ours") << 0600 << 0 << "hard link" << false;
+    QTest::newRow("held by a save running now") << 0600 << 0 << "locked" << false;
+}
+
+void TestFileIO::leftoverCopyIsOursOnly()
+{
+    QFETCH(int, mode);
+    QFETCH(int, owner);
+    QFETCH(QString, kind);
+    QFETCH(bool, reported);
+    if (owner != 0 && ::geteuid() != 0)
+        QSKIP("needs root to give a file to another user");
+    QTemporaryDir dir;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+    const QString path = dir.filePath("f.txt");
+    const QString copy = path + ".bootpad-old";
+    put(path, "now");
+    const QString made = kind == "file" || kind == "locked" ? copy : dir.filePath("elsewhere");
+    put(made, "old");
+    QVERIFY(::chmod(native(made).constData(), mode_t(mode)) == 0);
+    QVERIFY(::chown(native(made).constData(), uid_t(owner), gid_t(owner)) == 0);
+    if (kind == "link")
+        QVERIFY(::symlink(native(made).constData(), native(copy).constData()) == 0);
+    if (kind == "hard link")
+        QVERIFY(::link(native(made).constData(), native(copy).constData()) == 0);
+    const int held = ::open(native(copy).constData(), O_RDONLY);
+    if (kind == "locked")
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+    const QString found = FileIO::leftoverCopy(path);
+    // A save that succeeds removes only a copy of ours, and none in use.
+    const bool saved = FileIO::writeFile(path, "saved");
+    ::close(held);
+    qputenv("HOME", oldHome);
+    QCOMPARE(found, reported ? copy : QString());
+    QVERIFY(saved);
+    QCOMPARE(QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(), !reported);
 }
 
 void TestFileIO::abandonedTemporariesAreRemoved()
@@ -541,10 +749,9 @@ void TestFileIO::abandonedTemporariesAreRemoved()
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.txt");
     put(path, "old");
-    QCOMPARE(killedSave(path, "new", "temporary-written"), kStopped);
-    const QStringList killed = temporaries(dir.path());
-    QCOMPARE(killed.size(), 1);
-    QVERIFY(setMtimeBack(dir.filePath(killed.first()), 3600));
+    // As a killed save leaves one where the system has no files without a name.
+    put(dir.filePath(".bootpad-KILLED"), "new");
+    QVERIFY(setMtimeBack(dir.filePath(".bootpad-KILLED"), 3600));
     // A save still writing (its lock held), one just begun, and a name not of ours stay.
     put(dir.filePath(".bootpad-LOCKED"), "x");
     QVERIFY(setMtimeBack(dir.filePath(".bootpad-LOCKED"), 3600));
@@ -559,6 +766,24 @@ void TestFileIO::abandonedTemporariesAreRemoved()
     QCOMPARE(contents(path), QByteArray("saved"));
     QCOMPARE(temporaries(dir.path()),
         (QStringList{".bootpad-LOCKED", ".bootpad-RECENT", ".bootpad-notours"}));
+}
+
+void TestFileIO::killedSaveLeavesNoTemporary()
+{
+    // A nearly full disk: room for one more copy of the file, not for two.
+    SmallDisk disk("2m");
+    if (!disk.mounted())
+        QSKIP("cannot mount a small tmpfs here");
+    const QString path = disk.filePath("big.txt");
+    put(path, QByteArray(510000, 'o'));
+    put(disk.filePath("filler"), QByteArray(1000000, 'f'));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(killedSave(path, QByteArray(510000, 'k'), "temporary-written"), kStopped);
+    QCOMPARE(temporaries(disk.path()), QStringList());
+    QCOMPARE(contents(path), QByteArray(510000, 'o'));
+    QString reason;
+    QVERIFY2(FileIO::writeFile(path, QByteArray(510000, 'n'), &reason), qPrintable(reason));
+    QCOMPARE(contents(path), QByteArray(510000, 'n'));
 }
 
 void TestFileIO::saveKeepsExtendedAttributes_data()

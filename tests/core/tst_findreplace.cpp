@@ -1,3 +1,4 @@
+#include "core/find/findmatcher.h"
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
 #include "documenteditcontrol.h"
@@ -245,6 +246,7 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void overlappingHitsOneAfterAnother();
+    void dosPageFoldsCyrillicCase();
     void hitsAcrossTheGap_data();
     void hitsAcrossTheGap();
     void findNextFarFromTheCaret_data();
@@ -325,6 +327,22 @@ void TestFindReplace::findNext_data()
         << "HIMEM" << 12 << 0 << "word" << 0;
     QTest::newRow("case: goes on past a rejected one, backward") << "ab xab Ab"
                                                                  << "ab" << 9 << 0 << "case" << 4;
+}
+
+// A CONFIG.SYS in the Russian DOS page: the letters are folded as that page reads them,
+// where the Windows page sees other characters in the same bytes.
+void TestFindReplace::dosPageFoldsCyrillicCase()
+{
+    const CodePage &cp866 = CodePage::get(866);
+    const QByteArray text = cp866.encode(QString::fromUtf8("rem ПРИВЕТ, Привет, привет"));
+    const FindMatcher folding(QString::fromUtf8("привет"), false, false, cp866);
+    QCOMPARE(folding.forward(QByteArrayView(text), 0), 4);
+    QCOMPARE(folding.forward(QByteArrayView(text), 5), 12);
+    QCOMPARE(folding.backward(QByteArrayView(text), text.size()), 20);
+    const FindMatcher exact(QString::fromUtf8("Привет"), false, true, cp866);
+    QCOMPARE(exact.forward(QByteArrayView(text), 0), 12);
+    const FindMatcher windowsPage(QString::fromUtf8("привет"), false, false, page1251());
+    QCOMPARE(windowsPage.forward(QByteArrayView(text), 0), -1);
 }
 
 void TestFindReplace::findNext()

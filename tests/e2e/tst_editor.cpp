@@ -11,6 +11,7 @@ class TestEditorJourney : public QObject {
 
 private Q_SLOTS:
     void typeSelectScrollCopyPasteSave();
+    void selectAllOffersThePrimarySelection();
 };
 
 namespace {
@@ -77,6 +78,28 @@ void TestEditorJourney::typeSelectScrollCopyPasteSave()
 
     const QByteArray want = numberedLines("Aline 00", "Aline 00line 15");
     QTRY_COMPARE_WITH_TIMEOUT(readFile(path), want, 5000);
+}
+
+void TestEditorJourney::selectAllOffersThePrimarySelection()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.ini");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("one\r\ntwo");
+    }
+    QProcessEnvironment env;
+    env.insert("HOME", dir.path());
+    E2E::Bootpad app({path}, env);
+    QVERIFY2(app.waitForWindow(), "the main window did not appear");
+    // Ctrl+A, then a middle click pastes the whole text where it lands: at the start.
+    app.click(app.client(12, 57));
+    app.key("ctrl+a");
+    QTest::qWait(200);
+    app.click(app.client(12, 57), 2);
+    app.key("ctrl+s");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), QByteArray("one\r\ntwoone\r\ntwo"), 5000);
 }
 
 BOOTPAD_E2E_MAIN(TestEditorJourney)

@@ -1,5 +1,5 @@
-// Resolving DOS paths: a drive-letter path always stays inside its drive's folder, and
-// its host path has no "." or ".." left to lead elsewhere.
+// Resolving DOS paths: a drive-letter path always stays inside its drive's folder, or is
+// refused, and its host path has no "." or ".." left to lead elsewhere.
 
 #include "core/document/dospath.h"
 
@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(host == path);
         return 0;
     }
+    // Refused: a name no file can have, or one whose links lead off the drive.
+    if (host.isEmpty())
+        return 0;
     const QString drive = root + QStringLiteral("/dosdevices/") + path.at(0).toLower() + ':';
     check(host == drive || host.startsWith(drive + '/'));
     check(QDir::cleanPath(host) == host);

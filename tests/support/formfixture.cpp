@@ -1,6 +1,7 @@
 #include "formfixture.h"
 
 #include "core/text/codepage.h"
+#include "core/text/localepages.h"
 #include "formcontrol.h"
 #include "tform1.h"
 #include "tmemo.h"
@@ -12,8 +13,13 @@ FormFixture::~FormFixture() = default;
 
 TForm1 *FormFixture::make(const QStringList &args, int codePage)
 {
+    return make(args, LocalePages(CodePage::get(codePage)));
+}
+
+TForm1 *FormFixture::make(const QStringList &args, const LocalePages &pages)
+{
     m_form.reset();
-    m_form = std::make_unique<TForm1>(&m_dialogs, args, CodePage::get(codePage));
+    m_form = std::make_unique<TForm1>(&m_dialogs, args, pages);
     return m_form.get();
 }
 

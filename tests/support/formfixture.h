@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class LocalePages;
 class TForm1;
 class TMemo;
 
@@ -24,6 +25,8 @@ public:
 
     // A new window, replacing the one before, started with args in the code page.
     TForm1 *make(const QStringList &args = {}, int codePage = 1252);
+    // The same in a locale's pages, such as those of "ru_RU.UTF-8".
+    TForm1 *make(const QStringList &args, const LocalePages &pages);
     TForm1 *form() const { return m_form.get(); }
     // The window's editor.
     TMemo *memo() const;

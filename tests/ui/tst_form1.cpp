@@ -54,6 +54,8 @@ private Q_SLOTS:
     void pasteOutsideTheCodePage();
     void fontDialog();
     void layout();
+    void refusedEditIsReported_data();
+    void refusedEditIsReported();
 
 private:
     TForm1 *makeForm(const QStringList &args = {}, int codePage = 1252);
@@ -275,8 +277,11 @@ void TestForm1::copyLeftByKilledSaveIsReported()
 {
     QVERIFY(TestFiles::write(file("cut.ini"), "[cut"));
     QVERIFY(TestFiles::write(file("cut.ini.bootpad-old"), "[cut short]\r\n"));
+    QVERIFY(::chmod(QFile::encodeName(file("cut.ini.bootpad-old")).constData(), 0600) == 0);
+    // Not made with the mode we give our copies: someone else's.
     QVERIFY(TestFiles::write(file("other.ini"), "x"));
-    QVERIFY(TestFiles::write(file("other.ini.bootpad-old-x"), "not a copy of ours"));
+    QVERIFY(TestFiles::write(file("other.ini.bootpad-old"), "not a copy of ours"));
+    QVERIFY(::chmod(QFile::encodeName(file("other.ini.bootpad-old")).constData(), 0644) == 0);
     TForm1 *form = makeForm({file("cut.ini")});
     QCOMPARE(control<TMemo>(form, "Memo1")->text(), QString("[cut"));
     const QString notice
@@ -292,11 +297,45 @@ void TestForm1::copyLeftByKilledSaveIsReported()
     // A copy still locked belongs to a save running now, in another window.
     QVERIFY(TestFiles::write(file("busy.ini"), "x"));
     QVERIFY(TestFiles::write(file("busy.ini.bootpad-old"), "old"));
+    QVERIFY(::chmod(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), 0600) == 0);
     const int held = ::open(QFile::encodeName(file("busy.ini.bootpad-old")).constData(), O_RDONLY);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     form->document().LoadDocument(file("busy.ini"));
     ::close(held);
     QVERIFY(m_fx->dialogs().calls().isEmpty());
+}
+
+void TestForm1::refusedEditIsReported_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("a key") << "key";
+    QTest::newRow("replace all") << "replace";
+}
+
+void TestForm1::refusedEditIsReported()
+{
+    QFETCH(QString, edit);
+    TForm1 *form = makeForm();
+    auto *memo = control<TMemo>(form, "Memo1");
+    QVERIFY(memo->setBytes("keep"));
+    memo->setModified(false);
+    memo->document().setCapacity(4);
+    memo->setSelStart(4);
+    if (edit == "paste") {
+        QApplication::clipboard()->setText("more");
+        form->PasteClipClick(nullptr);
+    } else if (edit == "key") {
+        type(form, "!");
+    } else {
+        // As Replace All applies its replacements.
+        const TextDocument::Range everyE[] = {{1, 1}, {2, 1}};
+        QVERIFY(!memo->document().replaceRanges(
+            everyE, [](qsizetype) { return QByteArrayView("ee"); }));
+    }
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Text exceeds memo capacity"});
+    QCOMPARE(memo->bytes(), QByteArray("keep"));
+    QVERIFY(!memo->modified());
 }
 
 void TestForm1::nulBytesRoundTrip()

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 // The editor on the document's bytes: keys, mouse, clipboard, input methods, undo, and
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void caretKeys();
     void editingKeys_data();
     void editingKeys();
+    void contextMenuKeys_data();
+    void contextMenuKeys();
     void clipboardKeepsEveryByte_data();
     void clipboardKeepsEveryByte();
     void textFromOutside_data();
@@ -32,15 +35,28 @@ private Q_SLOTS:
     void undo_data();
     void undo();
     void outOfCapacityLeavesTheText();
+    void everyPrintableByteHasAGlyph_data();
+    void everyPrintableByteHasAGlyph();
     void clicksCaretAndCellsAgree();
+    void tabStopsFollowTheFont_data();
+    void tabStopsFollowTheFont();
     void nulIsDrawnAsAPicture();
+    void italicOverhangShowsBesideASelection();
     void selectionShowsOnlyWithFocus();
     void mouseSelects();
+    void clicksSelectRuns_data();
+    void clicksSelectRuns();
+    void inputMethodEdits_data();
+    void inputMethodEdits();
+    void composedTextPushesTheRestAside();
     void dragPastTheEdgeScrolls();
-    void wheelScrollsBothWays();
+    void wheelScrolls_data();
+    void wheelScrolls();
     void longLineEndIsReached_data();
     void longLineEndIsReached();
     void scrollRangeFollowsTheWidestLine();
+    void horizontalReachIsTheWidestLine_data();
+    void horizontalReachIsTheWidestLine();
     void accessibleText();
     void textTheWidgetWouldChangeIsConverted();
     void fontChangeIsNoEdit();
@@ -50,6 +66,10 @@ private:
     static std::unique_ptr<TMemo> makeMemo(const QByteArray &bytes, int page = 1251);
     static void typeText(TMemo &memo, const QString &text);
     static QImage render(TMemo &memo);
+    // The widest line of text in the editor's font, measured apart from the editor.
+    static int widestLine(const TMemo &memo);
+    // How far the horizontal scroll bar reaches: its range and one page.
+    static int reach(const TMemo &memo);
 };
 
 std::unique_ptr<TMemo> TestMemo::makeMemo(const QByteArray &bytes, int page)
@@ -156,7 +176,8 @@ void TestMemo::editingKeys_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
-    // Keys as "name" or "+name" for Shift, "^name" for Ctrl; "=text" types text.
+    // Keys as "name" or a character, after "+" for Shift, "^" for Ctrl, "@" for Alt;
+    // "=text" types text.
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QByteArray>("want");
     QTest::addColumn<int>("wantCaret");
@@ -193,6 +214,17 @@ void TestMemo::editingKeys_data()
     QTest::newRow("ctrl+ins copies")
         << QByteArray("abcd") << 0 << 2 << QStringList{"^Insert", "End", "+Insert"}
         << QByteArray("abcdab") << 6;
+    QTest::newRow("alt+letter types nothing")
+        << QByteArray("ab") << 1 << 0 << QStringList{"@x"} << QByteArray("ab") << 1;
+    QTest::newRow("alt+digit types nothing")
+        << QByteArray("ab") << 1 << 0 << QStringList{"@1"} << QByteArray("ab") << 1;
+    QTest::newRow("alt+shift+letter types nothing")
+        << QByteArray("ab") << 1 << 0 << QStringList{"@+F"} << QByteArray("ab") << 1;
+    QTest::newRow("altgr as ctrl+alt types")
+        << QByteArray("ab") << 1 << 0 << QStringList{"^@" + QString::fromUtf8("€")}
+        << QByteArray("a\x88"
+                      "b")
+        << 2;
 }
 
 void TestMemo::editingKeys()
@@ -208,23 +240,47 @@ void TestMemo::editingKeys()
     const QHash<QString, Qt::Key> named{{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
         {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete}, {"Insert", Qt::Key_Insert},
         {"Right", Qt::Key_Right}, {"End", Qt::Key_End}};
+    const QHash<QChar, Qt::KeyboardModifier> prefixes{
+        {'+', Qt::ShiftModifier}, {'^', Qt::ControlModifier}, {'@', Qt::AltModifier}};
     for (QString key : keys) {
-        if (key.startsWith('=') || (!named.contains(key.mid(1)) && !named.contains(key))) {
+        if (key.startsWith('=') || key.size() == 1) {
             typeText(*memo, key.startsWith('=') ? key.mid(1) : key);
             continue;
         }
         Qt::KeyboardModifiers mods;
-        if (key.startsWith('+'))
-            mods = Qt::ShiftModifier;
-        else if (key.startsWith('^'))
-            mods = Qt::ControlModifier;
-        if (mods)
-            key = key.mid(1);
-        QTest::keyClick(memo.get(), named.value(key), mods);
+        while (key.size() > 1 && prefixes.contains(key.front()))
+            mods |= prefixes.value(key.front()), key = key.mid(1);
+        if (named.contains(key)) {
+            QTest::keyClick(memo.get(), named.value(key), mods);
+            continue;
+        }
+        // A character key, with the text the keyboard gives it.
+        QKeyEvent press(QEvent::KeyPress, key.front().toUpper().unicode(), mods, key);
+        QApplication::sendEvent(memo.get(), &press);
     }
     QTEST(memo->bytes(), "want");
     QTEST(int(memo->caret()), "wantCaret");
     QCOMPARE(memo->modified(), memo->bytes() != text);
+}
+
+void TestMemo::contextMenuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << 0 << true;
+    QTest::newRow("shift+f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("f10 alone") << int(Qt::Key_F10) << 0 << false;
+}
+
+void TestMemo::contextMenuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto memo = makeMemo("text");
+    QSignalSpy wanted(memo.get(), &TMemo::contextMenuWanted);
+    QTest::keyClick(memo.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(wanted.size() == 1, "opens");
 }
 
 // ---- Clipboard ----
@@ -277,6 +333,8 @@ void TestMemo::textFromOutside_data()
     QTest::newRow("emoji and private use")
         << 1252 << QString::fromUtf8("x\U0001F600") + QChar(0xE000) << QByteArray("x??");
     QTest::newRow("euro in 1250") << 1250 << QString::fromUtf8("€") << QByteArray("\x80");
+    QTest::newRow("NUL from another program")
+        << 1252 << QString(QChar(0)) + "a" << QByteArray("\0a", 2);
 }
 
 void TestMemo::textFromOutside()
@@ -302,6 +360,7 @@ void TestMemo::undo_data()
     QTest::addColumn<QByteArray>("text");
     // "=text" types, "save" clears the modified flag, "copy", "paste", "cut", "undo",
     // "sel a b" selects, "end" is Ctrl+End, "left" a caret key, "bs" Backspace, "del" Delete,
+    // "altbs" Alt+Backspace,
     // "replace text" replaces the selection, "all x y" is Replace All of x by y.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QByteArray>("want");
@@ -332,6 +391,10 @@ void TestMemo::undo_data()
     QTest::newRow("undo twice redoes")
         << QByteArray("") << QStringList{"=ab", "undo", "undo"} << QByteArray("ab");
     QTest::newRow("nothing to undo") << QByteArray("x") << QStringList{"undo"} << QByteArray("x");
+    QTest::newRow("alt+backspace undoes")
+        << QByteArray("ab") << QStringList{"end", "=xy", "altbs"} << QByteArray("ab");
+    QTest::newRow("alt+backspace twice redoes")
+        << QByteArray("ab") << QStringList{"end", "=xy", "altbs", "altbs"} << QByteArray("abxy");
 }
 
 void TestMemo::undo()
@@ -362,6 +425,8 @@ void TestMemo::undo()
             QTest::keyClick(memo.get(), Qt::Key_Backspace);
         else if (step == "del")
             QTest::keyClick(memo.get(), Qt::Key_Delete);
+        else if (step == "altbs")
+            QTest::keyClick(memo.get(), Qt::Key_Backspace, Qt::AltModifier);
         else if (words[0] == "sel") {
             memo->setSelStart(words[1].toInt());
             memo->setSelLength(words[2].toInt());
@@ -404,10 +469,49 @@ void TestMemo::outOfCapacityLeavesTheText()
 
 // ---- What is drawn ----
 
+void TestMemo::everyPrintableByteHasAGlyph_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("page");
+    QFont sans("Liberation Sans");
+    sans.setPointSizeF(8.25);
+    QFont serif("DejaVu Serif");
+    serif.setPointSize(14);
+    serif.setBold(true);
+    serif.setItalic(true);
+    QTest::newRow("sans 1251") << sans << 1251;
+    QTest::newRow("sans 1252") << sans << 1252;
+    QTest::newRow("bold italic serif 1250") << serif << 1250;
+}
+
+void TestMemo::everyPrintableByteHasAGlyph()
+{
+    QFETCH(QFont, font);
+    QFETCH(int, page);
+    // A byte without a glyph is drawn by itself, through a slow path of its own.
+    const CodePage &codePage = CodePage::get(page);
+    const ByteFont byteFont(font, codePage);
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (int b = 0x20; b < 256; ++b) {
+        const QChar ch = codePage.toUnicode(uchar(b));
+        if (ch.category() == QChar::Other_Control || !raw.supportsCharacter(ch))
+            continue;
+        const QString where = QString("byte %1").arg(b, 0, 16);
+        QVERIFY2(byteFont.hasGlyph(uchar(b)), qPrintable(where));
+        // As wide as Qt lays the character out.
+        QVERIFY2(byteFont.advance(uchar(b)) == QFontMetrics(font).horizontalAdvance(ch),
+            qPrintable(where));
+    }
+    // The soft hyphen shows as a hyphen, as wide as one.
+    QVERIFY(byteFont.hasGlyph(0xad));
+    QCOMPARE(byteFont.advance(0xad), byteFont.advance('-'));
+}
+
 void TestMemo::clicksCaretAndCellsAgree()
 {
-    // A tab, a NUL, Cyrillic and a wide letter on one line, and a line under it.
-    const QByteArray line = QByteArray("W\tab") + '\0' + "\xc6\xe8m|\n";
+    // A tab, a NUL, Cyrillic, a soft hyphen and a wide letter on one line, and a line
+    // under it.
+    const QByteArray line = QByteArray("W\tab") + '\0' + "\xc6\xe8\xadm|\n";
     auto memo = makeMemo(line + "x");
     const QImage image = render(*memo);
     const QColor paper = memo->palette().color(QPalette::Base);
@@ -432,8 +536,28 @@ void TestMemo::clicksCaretAndCellsAgree()
         }
         QVERIFY2(ink == (line[offset] != '\t'), qPrintable(where));
     }
-    // The tab reaches the next tab stop.
-    QCOMPARE(memo->characterRect(2).left() - memo->characterRect(0).left(), ByteFont::TabWidth);
+}
+
+void TestMemo::tabStopsFollowTheFont_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::newRow("8 points") << 8.25;
+    QTest::newRow("10 points") << 9.75;
+    QTest::newRow("20 points") << 20.0;
+}
+
+void TestMemo::tabStopsFollowTheFont()
+{
+    QFETCH(double, points);
+    // Stops every eight average characters of the font, counted from the line's start.
+    auto memo = makeMemo("\tx\nabc\ty");
+    QFont font("Liberation Sans");
+    font.setPointSizeF(points);
+    memo->setFont(font);
+    const int stop = 8 * QFontMetrics(font).averageCharWidth();
+    const int lineStart = memo->characterRect(0).left();
+    QCOMPARE(memo->characterRect(1).left() - lineStart, stop);
+    QCOMPARE(memo->characterRect(7).left() - lineStart, stop);
 }
 
 void TestMemo::nulIsDrawnAsAPicture()
@@ -451,6 +575,30 @@ void TestMemo::nulIsDrawnAsAPicture()
         NulPicture::draw(p, cell, memo->textColor(), paper);
     }
     QCOMPARE(render(*memo), want);
+}
+
+void TestMemo::italicOverhangShowsBesideASelection()
+{
+    QFont font("DejaVu Serif");
+    font.setPointSize(28);
+    font.setItalic(true);
+    const QFontMetrics metrics(font);
+    if (metrics.boundingRect(QChar('f')).right() <= metrics.horizontalAdvance(QChar('f')))
+        QSKIP("this font's italic f keeps inside its cell");
+    // The top of a selected italic f reaches past the selection into the paper beside it.
+    auto memo = makeMemo("f");
+    memo->setFont(font);
+    memo->setSelStart(0);
+    memo->setSelLength(1);
+    const QRect cell = memo->characterRect(0);
+    const QImage image = render(*memo);
+    const QColor paper = memo->palette().color(QPalette::Base);
+    int ink = 0;
+    for (int x = cell.right() + 2; x < cell.right() + 12; ++x) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            ink += image.pixelColor(x, y) != paper;
+    }
+    QVERIFY(ink > 0);
 }
 
 void TestMemo::selectionShowsOnlyWithFocus()
@@ -482,6 +630,96 @@ void TestMemo::mouseSelects()
     QVERIFY(!memo->modified());
 }
 
+void TestMemo::clicksSelectRuns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("offset"); // the character clicked
+    QTest::addColumn<bool>("rightHalf"); // on its right half, else on its left
+    QTest::addColumn<QByteArray>("want");
+    const QByteArray text = "one, two ==>   three\nnext";
+    QTest::newRow("double on a word") << text << 2 << 6 << false << QByteArray("two");
+    QTest::newRow("double on a word's last letter") << text << 2 << 7 << true << QByteArray("two");
+    QTest::newRow("double on marks") << text << 2 << 10 << true << QByteArray("==>");
+    QTest::newRow("double on blanks") << text << 2 << 13 << false << QByteArray("   ");
+    QTest::newRow("double on a lone comma") << text << 2 << 3 << false << QByteArray(",");
+    QTest::newRow("triple selects the line with its break")
+        << text << 3 << 6 << false << QByteArray("one, two ==>   three\n");
+    QTest::newRow("triple on the last line") << text << 3 << 22 << false << QByteArray("next");
+}
+
+void TestMemo::clicksSelectRuns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, clicks);
+    QFETCH(int, offset);
+    QFETCH(bool, rightHalf);
+    auto memo = makeMemo(text);
+    const QRect cell = memo->characterRect(offset);
+    const QPoint at(rightHalf ? cell.right() - 1 : cell.left() + 1, cell.center().y());
+    QWidget *view = memo->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    if (clicks == 3)
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QTEST(memo->selText().toLatin1(), "want");
+}
+
+void TestMemo::inputMethodEdits_data()
+{
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<int>("replaceFrom"); // from the caret
+    QTest::addColumn<int>("replaceLength");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QByteArray>("want");
+    QTest::addColumn<int>("wantCaret");
+    QTest::newRow("delete surrounding text")
+        << 3 << 0 << -2 << 2 << QString() << QByteArray("adef") << 1;
+    QTest::newRow("delete after the caret")
+        << 3 << 0 << 0 << 2 << QString() << QByteArray("abcf") << 3;
+    QTest::newRow("replace before the caret") << 3 << 0 << -1 << 1 << QString::fromUtf8("Ж")
+                                              << QByteArray("ab\xc6"
+                                                            "def")
+                                              << 3;
+    QTest::newRow("commit replaces the selection")
+        << 1 << 2 << 0 << 0 << QString("X") << QByteArray("aXdef") << 2;
+    QTest::newRow("a stretch past the end is cut short")
+        << 5 << 0 << 0 << 9 << QString() << QByteArray("abcde") << 5;
+}
+
+void TestMemo::inputMethodEdits()
+{
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(int, replaceFrom);
+    QFETCH(int, replaceLength);
+    QFETCH(QString, commit);
+    auto memo = makeMemo("abcdef");
+    memo->setSelStart(selStart);
+    memo->setSelLength(selLength);
+    QInputMethodEvent e;
+    e.setCommitString(commit, replaceFrom, replaceLength);
+    QApplication::sendEvent(memo.get(), &e);
+    QTEST(memo->bytes(), "want");
+    QTEST(int(memo->caret()), "wantCaret");
+    QCOMPARE(memo->selLength(), 0);
+}
+
+void TestMemo::composedTextPushesTheRestAside()
+{
+    // "xy" being composed after the a of "abc" looks like "axybc" for the bc.
+    auto composing = makeMemo("abc");
+    composing->setSelStart(1);
+    QInputMethodEvent e(QStringLiteral("xy"), {});
+    QApplication::sendEvent(composing.get(), &e);
+    auto typed = makeMemo("axybc");
+    typed->setSelStart(0);
+    const QRect rest = typed->characterRect(3).united(typed->characterRect(4));
+    QCOMPARE(render(*composing).copy(rest), render(*typed).copy(rest));
+    QCOMPARE(composing->bytes(), QByteArray("abc"));
+}
+
 void TestMemo::dragPastTheEdgeScrolls()
 {
     QByteArray text;
@@ -504,27 +742,51 @@ void TestMemo::dragPastTheEdgeScrolls()
     QVERIFY(memo->document().lineOf(memo->caret()) >= scrolled + 1);
 }
 
-void TestMemo::wheelScrollsBothWays()
+void TestMemo::wheelScrolls_data()
 {
+    QTest::addColumn<QList<QPoint>>("angles"); // one wheel event each
+    QTest::addColumn<QPoint>("pixels"); // with each event, when not null
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("wantDown"); // lines; -1: the pixels' worth of whole lines
+    QTest::addColumn<bool>("wantSideways");
+    const QList<QPoint> notch{{0, -120}};
+    const QList<QPoint> eighths(8, QPoint(0, -15));
+    QTest::newRow("a notch") << notch << QPoint() << 0 << 3 << false;
+    QTest::newRow("a notch down and up")
+        << QList<QPoint>{{0, -120}, {0, 120}} << QPoint() << 0 << 0 << false;
+    QTest::newRow("eight eighths of a notch") << eighths << QPoint() << 0 << 3 << false;
+    QTest::newRow("an eighth each way is nothing")
+        << QList<QPoint>{{0, -15}, {0, 15}, {0, -15}} << QPoint() << 0 << 0 << false;
+    QTest::newRow("shift turns it sideways")
+        << notch << QPoint() << int(Qt::ShiftModifier) << 0 << true;
+    QTest::newRow("sideways wheel") << QList<QPoint>{{-120, 0}} << QPoint() << 0 << 0 << true;
+    QTest::newRow("touchpad pixels")
+        << QList<QPoint>(10, QPoint(0, -15)) << QPoint(0, -7) << 0 << -1 << false;
+}
+
+void TestMemo::wheelScrolls()
+{
+    QFETCH(QList<QPoint>, angles);
+    QFETCH(QPoint, pixels);
+    QFETCH(int, modifiers);
+    QFETCH(int, wantDown);
+    QFETCH(bool, wantSideways);
     QByteArray text;
     for (int i = 0; i < 100; ++i)
         text += QByteArray(300, 'w') + "\n";
     auto memo = makeMemo(text);
     QWidget *view = memo->viewport();
-    const auto wheel = [&](QPoint delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), delta,
-            Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    for (const QPoint angle : angles) {
+        QWheelEvent e(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), pixels, angle,
+            Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &e);
-    };
-    wheel(QPoint(0, -120), {});
-    QCOMPARE(memo->verticalScrollBar()->value(), QApplication::wheelScrollLines());
-    wheel(QPoint(0, 120), {});
-    QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    wheel(QPoint(0, -120), Qt::ShiftModifier);
-    QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    QVERIFY(memo->horizontalScrollBar()->value() > 0);
-    wheel(QPoint(-120, 0), {});
-    QVERIFY(memo->horizontalScrollBar()->value() > memo->horizontalScrollBar()->singleStep());
+    }
+    if (wantDown < 0)
+        wantDown = -pixels.y() * int(angles.size()) / QFontMetrics(memo->font()).height();
+    else
+        wantDown = wantDown * QApplication::wheelScrollLines() / 3;
+    QCOMPARE(memo->verticalScrollBar()->value(), wantDown);
+    QCOMPARE(memo->horizontalScrollBar()->value() > 0, wantSideways);
 }
 
 void TestMemo::longLineEndIsReached_data()
@@ -580,6 +842,101 @@ void TestMemo::scrollRangeFollowsTheWidestLine()
         typeText(*memo, "W");
     QVERIFY(memo->horizontalScrollBar()->maximum() > range);
     QCOMPARE(memo->horizontalScrollBar()->value(), memo->horizontalScrollBar()->maximum());
+}
+
+int TestMemo::widestLine(const TMemo &memo)
+{
+    const ByteFont font(memo.font(), memo.codePage());
+    int widest = 0;
+    for (const QByteArray &line : memo.bytes().split('\n')) {
+        widest = std::max(widest,
+            font.advanceOver(0, reinterpret_cast<const uchar *>(line.constData()), line.size()));
+    }
+    return widest;
+}
+
+int TestMemo::reach(const TMemo &memo)
+{
+    return memo.horizontalScrollBar()->maximum() + memo.horizontalScrollBar()->pageStep();
+}
+
+void TestMemo::horizontalReachIsTheWidestLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("points");
+    // "font" sets the point size, "type x" types at the caret, "caret n" moves it,
+    // "delete a n" deletes n characters from a, "undo", "all x y" replaces every x by y.
+    QTest::addColumn<QStringList>("steps");
+    const QByteArray wide = QByteArray(100, 'W');
+    const QByteArray narrow = QByteArray(200, 'i');
+    const QByteArray mid = QByteArray(80, 'W');
+    QByteArray big; // over a megabyte, with its widest line in the middle
+    while (big.size() < (1 << 20))
+        big += "DEVICE=C:\\WINDOWS\\HIMEM.SYS\n";
+    big += wide + "\nend";
+    QTest::newRow("more bytes of narrow letters")
+        << QByteArray(narrow + "\n" + wide) << 9.75 << QStringList();
+    QTest::newRow("font change on a megabyte") << big << 9.75 << QStringList{"font 20"};
+    QTest::newRow("the widest line deleted")
+        << QByteArray(wide + "\n" + mid + "\nab") << 9.75 << QStringList{"delete 0 101"};
+    QTest::newRow("the widest line shortened")
+        << QByteArray(mid + "\n" + wide) << 9.75 << QStringList{"delete 81 50"};
+    QTest::newRow("deleted, then undone")
+        << QByteArray(wide + "\n" + mid) << 9.75 << QStringList{"delete 0 101", "undo"};
+    QTest::newRow("a line typed wider")
+        << QByteArray(mid + "\nab") << 9.75 << QStringList{"caret 83", "type " + QString(100, 'W')};
+    QTest::newRow("a line broken in two")
+        << QByteArray(wide + "\n" + mid) << 9.75 << QStringList{"caret 50", "type \n"};
+    QTest::newRow("replace all narrows")
+        << QByteArray(wide + "\n" + mid + "\n" + narrow) << 8.25 << QStringList{"all W i"};
+    QByteArray widening; // lines ever wider, the widest 40 deleted at once
+    for (int i = 0; i < 60; ++i)
+        widening += QByteArray(40 + i, 'W') + "\n";
+    QTest::newRow("every remembered line deleted")
+        << widening << 9.75 << QStringList{"delete 1000 9999"};
+}
+
+void TestMemo::horizontalReachIsTheWidestLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, points);
+    QFETCH(QStringList, steps);
+    // The scroll bar reaches the widest line's end and the margins around the text, which
+    // are the same for any text wider than the view.
+    auto memo = makeMemo(text);
+    QFont font("Liberation Sans");
+    font.setPointSizeF(points);
+    memo->setFont(font);
+    for (const QString &step : steps) {
+        const QStringList words = step.split(' ');
+        if (words[0] == "font") {
+            font.setPointSizeF(words[1].toDouble());
+            memo->setFont(font);
+        } else if (words[0] == "type") {
+            typeText(*memo, step.mid(5));
+        } else if (words[0] == "caret") {
+            memo->setSelStart(words[1].toInt());
+        } else if (words[0] == "delete") {
+            memo->setSelStart(words[1].toInt());
+            memo->setSelLength(words[2].toInt());
+            QTest::keyClick(memo.get(), Qt::Key_Delete);
+        } else if (words[0] == "undo") {
+            memo->undoLast();
+        } else if (words[0] == "all") {
+            std::vector<TextDocument::Range> ranges;
+            const QByteArray bytes = memo->bytes();
+            for (qsizetype at = 0; (at = bytes.indexOf(words[1].toLatin1(), at)) >= 0; ++at)
+                ranges.push_back({at, 1});
+            const QByteArray with = words[2].toLatin1();
+            QVERIFY(memo->document().replaceRanges(
+                ranges, [&with](qsizetype) { return QByteArrayView(with); }));
+        }
+    }
+    auto other = makeMemo(QByteArray(200, 'm'));
+    other->setFont(font);
+    const int margins = reach(*other) - widestLine(*other);
+    QVERIFY(widestLine(*memo) > memo->viewport()->width());
+    QCOMPARE(reach(*memo), widestLine(*memo) + margins);
 }
 
 void TestMemo::accessibleText()

@@ -1,3 +1,5 @@
+#include "boxdrawing.h"
+#include "core/text/localepages.h"
 #include "cupsfixture.h"
 #include "formcontrol.h"
 #include "formfixture.h"
@@ -6,6 +8,7 @@
 #include "printjob.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "ttransparentbutton.h"
@@ -189,6 +192,7 @@ private Q_SLOTS:
     void pageUsesThePrintableArea();
     void dialogOffersNoPageRange();
     void nulPrintsAsItsPicture();
+    void boxDrawingPrintsAsLines();
 
 private:
     TForm1 *makeForm(const QString &text);
@@ -583,6 +587,33 @@ void TestPrinting::nulPrintsAsItsPicture()
     const QImage drawnInk = expected.copy(drawn);
     QVERIFY2(differentPixels(printedInk, drawnInk) <= drawn.width() + drawn.height(),
         qPrintable(QString::number(differentPixels(printedInk, drawnInk))));
+}
+
+// A batch menu's frame in a face without box drawing prints as lines, through another
+// font, not as boxes for missing glyphs.
+void TestPrinting::boxDrawingPrintsAsLines()
+{
+    const QString face = BoxDrawing::faceWithout();
+    if (face.isEmpty())
+        QSKIP("no installed face lacks box drawing (fonts-dejavu-extra has one)");
+    constexpr int Dpi = 300;
+    constexpr int Points = 24;
+    QVERIFY(TestFiles::write(file("MENU.BAT"), QByteArray(8, BoxDrawing::DoubleHorizontal)));
+    TForm1 *form = m_fx->make({file("MENU.BAT")}, LocalePages::forLocale("en_US.UTF-8"));
+    QFont font(face);
+    font.setPointSize(Points);
+    control<TMemo>(form, "Memo1")->setFont(font);
+    QPrinter *printer = form->printJob()->printer();
+    printer->setOutputFileName(file("menu.pdf"));
+    printer->setResolution(Dpi);
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    QCOMPARE(m_fx->dialogs().errors(), QStringList());
+    const QImage page = rasterFirstPage(file("menu.pdf"), Dpi, file("menu"));
+    QVERIFY(!page.isNull());
+    QString why;
+    QVERIFY2(BoxDrawing::isHorizontalLines(page, Points * Dpi / 72, &why),
+        qPrintable(face + QStringLiteral(": ") + why));
 }
 
 BOOTPAD_UI_MAIN(TestPrinting)

@@ -4,15 +4,20 @@
 #include "uitestmain.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -52,6 +57,8 @@ private Q_SLOTS:
     void saveQuestionInUserLanguage();
     void openDialogSettings();
     void saveDialogSettings();
+    void fileDialogsChangeNoFiles_data();
+    void fileDialogsChangeNoFiles();
     void fontDialogLimitsAndRoundTrip();
 };
 
@@ -160,6 +167,44 @@ void TestQtDialogs::saveDialogSettings()
         dialog->reject();
     });
     QVERIFY(!dialogs.saveFileName(nullptr, "Untitled", QString()));
+}
+
+void TestQtDialogs::fileDialogsChangeNoFiles_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Open") << false;
+    QTest::newRow("Save As") << true;
+}
+
+void TestQtDialogs::fileDialogsChangeNoFiles()
+{
+    QFETCH(bool, save);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("keep/inner"));
+    QtDialogs dialogs;
+    whenModalShown([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QVERIFY(dialog->testOption(QFileDialog::ReadOnly));
+        // Delete and Rename (key and context menu) and New Folder are all unavailable.
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QVERIFY(model->isReadOnly());
+        for (const char *name : {"qt_delete_action", "qt_rename_action"}) {
+            if (auto *action = dialog->findChild<QAction *>(name))
+                QVERIFY2(!action->isEnabled(), name);
+        }
+        // The context menu offers New Folder only as the button allows it.
+        auto *newFolder = dialog->findChild<QToolButton *>("newFolderButton");
+        QVERIFY(newFolder);
+        QVERIFY(!newFolder->isEnabled());
+        dialog->reject();
+    });
+    if (save)
+        QVERIFY(!dialogs.saveFileName(nullptr, "Untitled", dir.path()));
+    else
+        QVERIFY(!dialogs.openFileName(nullptr, QString(), dir.path(), {"All (*)"}));
+    QVERIFY(QFileInfo::exists(dir.filePath("keep/inner")));
 }
 
 void TestQtDialogs::fontDialogLimitsAndRoundTrip()

@@ -21,7 +21,9 @@ QFileDialog *makeFileDialog(
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::ReadOnly, false);
+    // Neither dialog may change the file system: a Delete pressed on a folder by mistake
+    // would remove it with all it holds. The file Save As names is written by the save.
+    dialog->setOption(QFileDialog::ReadOnly, true);
     dialog->setWindowModality(Qt::ApplicationModal);
     if (!startDirectory.isEmpty())
         dialog->setDirectory(startDirectory);

@@ -8,7 +8,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+namespace {
+
+constexpr char16_t SoftHyphen = 0x00AD;
+
+} // namespace
 
 ByteFont::ByteFont(const QFont &font, const CodePage &page)
     : m_font(font)
@@ -20,13 +25,29 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
     m_lineHeight = metrics.height();
     m_ascent = metrics.ascent();
     m_average = std::max(1, metrics.averageCharWidth());
+    m_tabWidth = 8 * m_average;
     m_raw = QRawFont::fromFont(m_font);
+    std::array<QChar, 256> chars;
     for (int b = 0; b < 256; ++b) {
-        const QChar ch = page.toUnicode(uchar(b));
-        quint32 glyph = 0;
-        int found = 0;
-        if (m_raw.isValid())
-            m_raw.glyphIndexesForChars(&ch, 1, &glyph, &found);
+        chars[b] = page.toUnicode(uchar(b));
+        // A soft hyphen stands in the text as a hyphen, as the edit control shows it.
+        if (chars[b] == QChar(SoftHyphen))
+            chars[b] = QLatin1Char('-');
+    }
+    // All 256 glyphs and their advances in one go each: a font's first use costs a good
+    // part of start-up.
+    QList<quint32> glyphs(256, 0);
+    QList<QPointF> advances;
+    // In: room for 256 glyphs; out: how many were written.
+    int count = 256;
+    if (m_raw.isValid() && m_raw.glyphIndexesForChars(chars.data(), 256, glyphs.data(), &count)
+        && count == 256)
+        advances = m_raw.advancesForGlyphIndexes(glyphs);
+    else
+        glyphs.fill(0);
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = chars[b];
+        const quint32 glyph = glyphs[b];
         m_glyph[b] = glyph;
         if (b == 0) {
             m_kind[b] = Kind::Nul;
@@ -34,12 +55,17 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
         } else if (b == '\t' || b == '\n') {
             m_kind[b] = Kind::Blank;
             m_advance[b] = 0;
-        } else if (ch.category() == QChar::Other_Control) {
-            // Control characters have no glyph: a hollow box shows where they are.
+        } else if (ch.category() == QChar::Other_Control
+            || ch.category() == QChar::Other_PrivateUse) {
+            // Control characters have no glyph, nor have the few bytes a page leaves
+            // without a character: a hollow box shows where they are.
             m_kind[b] = Kind::Control;
             m_advance[b] = std::max(4, m_average);
+        } else if (glyph != 0) {
+            m_kind[b] = Kind::Glyph;
+            m_advance[b] = std::max(0, qRound(advances[b].x()));
         } else {
-            m_kind[b] = glyph != 0 ? Kind::Glyph : Kind::Fallback;
+            m_kind[b] = Kind::Fallback;
             m_advance[b] = std::max(0, metrics.horizontalAdvance(ch));
         }
     }
@@ -48,7 +74,36 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
 void ByteFont::draw(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
     const QColor &ink, const QColor &paper) const
 {
-    drawGlyphs(painter, origin, bytes, xs, count, ink);
+    if (count <= 0)
+        return;
+    m_runGlyphs.clear();
+    m_runPositions.clear();
+    bool others = false;
+    for (int i = 0; i < count; ++i) {
+        const uchar b = bytes[i];
+        if (m_kind[b] == Kind::Glyph) {
+            m_runGlyphs.push_back(m_glyph[b]);
+            m_runPositions.emplace_back(xs[i], m_ascent);
+        } else {
+            others = others || m_kind[b] != Kind::Blank;
+        }
+    }
+    painter.setPen(ink);
+    if (!m_runGlyphs.empty()) {
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setRawData(m_runGlyphs.data(), m_runPositions.data(), int(m_runGlyphs.size()));
+        run.setUnderline(m_font.underline());
+        run.setStrikeOut(m_font.strikeOut());
+        painter.drawGlyphRun(QPointF(origin), run);
+    }
+    if (others)
+        drawOthers(painter, origin, bytes, xs, count, ink, paper);
+}
+
+void ByteFont::drawOthers(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs,
+    int count, const QColor &ink, const QColor &paper) const
+{
     painter.save();
     painter.setFont(m_font);
     painter.setPen(ink);
@@ -72,34 +127,6 @@ void ByteFont::draw(QPainter &painter, QPoint origin, const uchar *bytes, const 
             break;
         }
     }
-    painter.restore();
-}
-
-void ByteFont::drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs,
-    int count, const QColor &ink) const
-{
-    if (!m_raw.isValid())
-        return;
-    std::vector<quint32> glyphs;
-    std::vector<QPointF> positions;
-    glyphs.reserve(size_t(count));
-    positions.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        if (m_kind[bytes[i]] != Kind::Glyph)
-            continue;
-        glyphs.push_back(m_glyph[bytes[i]]);
-        positions.push_back(QPointF(xs[i], m_ascent));
-    }
-    if (glyphs.empty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_raw);
-    run.setRawData(glyphs.data(), positions.data(), int(glyphs.size()));
-    run.setUnderline(m_font.underline());
-    run.setStrikeOut(m_font.strikeOut());
-    painter.save();
-    painter.setPen(ink);
-    painter.drawGlyphRun(QPointF(origin), run);
     painter.restore();
 }
 

@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QRawFont>
 
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -18,17 +20,19 @@ class ByteFont {
 public:
     ByteFont(const QFont &font, const CodePage &page);
 
-    // Tab stops every this many pixels, counted from the start of the line.
-    static constexpr int TabWidth = 80;
-
     int lineHeight() const { return m_lineHeight; }
     int ascent() const { return m_ascent; }
     int averageWidth() const { return m_average; }
+    // Tab stops lie every this many pixels from the start of the line: eight average
+    // characters, as the edit control puts them.
+    int tabWidth() const { return m_tabWidth; }
     int advance(uchar byte) const { return m_advance[byte]; }
+    // Whether byte is drawn from the font's own glyph (in one run with its neighbours).
+    bool hasGlyph(uchar byte) const { return m_kind[byte] == Kind::Glyph; }
     // Where the next character starts when byte starts at x (x from the line's start).
     int next(int x, uchar byte) const
     {
-        return byte == '\t' ? (x / TabWidth + 1) * TabWidth : x + m_advance[byte];
+        return byte == '\t' ? (x / m_tabWidth + 1) * m_tabWidth : x + m_advance[byte];
     }
     // Where the character after count bytes starts when the first starts at x.
     int advanceOver(int x, const uchar *bytes, qsizetype count) const;
@@ -40,8 +44,10 @@ public:
 
 private:
     enum class Kind : uchar { Glyph, Fallback, Nul, Control, Blank };
-    void drawGlyphs(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
-        const QColor &ink) const;
+    // Draws the bytes that have no glyph of the font: NUL, control characters and
+    // characters the font lacks.
+    void drawOthers(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
+        const QColor &ink, const QColor &paper) const;
 
     QFont m_font;
     const CodePage *m_page;
@@ -49,7 +55,11 @@ private:
     int m_lineHeight = 0;
     int m_ascent = 0;
     int m_average = 0;
+    int m_tabWidth = 8;
     std::array<int, 256> m_advance{};
     std::array<quint32, 256> m_glyph{};
     std::array<Kind, 256> m_kind{};
+    // The glyph run being built; kept so that a repaint allocates nothing.
+    mutable std::vector<quint32> m_runGlyphs;
+    mutable std::vector<QPointF> m_runPositions;
 };

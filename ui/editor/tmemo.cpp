@@ -18,6 +18,8 @@ namespace {
 constexpr int LeftMargin = 4;
 constexpr int TopMargin = 2;
 constexpr int CaretWidth = 1;
+// A line this long is not measured again on every edit.
+constexpr qsizetype LongLine = 1 << 16;
 
 // Where an offset goes when the document changes: bytes before the change stay, bytes
 // after it move with it, and an offset inside it goes to its end.
@@ -38,6 +40,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_buffer(document.buffer())
     , m_page(&document.codePage())
     , m_layout(m_buffer)
+    , m_widths(m_buffer, m_layout)
 {
     TMemoAccessible::install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -50,7 +53,14 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
+    // paintEvent fills the whole viewport: a repaint of it need not paint the frame and
+    // the scroll bars around it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The classic scroll bars cover their whole rectangle too.
+    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
+    m_lineCount = m_buffer.lineCount();
     fontChanged();
     connect(m_document, &TextDocument::changed, this, &TMemo::documentChanged);
     connect(m_document, &TextDocument::codePageChanged, this, &TMemo::codePageChanged);
@@ -78,13 +88,12 @@ void TMemo::textReplaced()
     m_anchor = m_caret = 0;
     m_goalX = -1;
     m_layout.clear();
-    m_contentWidth = 0;
-    // The longest line is measured now, so that the scroll bar reaches its end and a
-    // later jump to its end finds it measured.
-    widenContent(m_layout.lineWidth(m_buffer.longestLine()));
+    m_widths.reset();
+    m_lineCount = m_buffer.lineCount();
+    updateContentWidth();
+    updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    updateScrollBars();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
@@ -138,13 +147,22 @@ bool TMemo::edit(
 {
     const bool a11y = QAccessible::isActive();
     const QString removedText = a11y ? m_document->decoded(start, removeLength) : QString();
+    // What goes out of a very long line is counted now, while it is there; see
+    // lineWidthsChanged.
+    m_removedWidth = 0;
+    if (m_buffer.lineLength(m_buffer.lineOf(start)) >= LongLine) {
+        const TextBuffer::Pieces removed = m_buffer.range(start, removeLength);
+        for (const QByteArrayView piece : {removed.first, removed.second}) {
+            for (const char c : piece)
+                m_removedWidth += m_font->advance(uchar(c));
+        }
+    }
     {
         const QScopedValueRollback<bool> editing(m_editing, true);
         if (!m_document->replace(start, removeLength, bytes, kind))
             return false;
     }
     m_anchor = m_caret = start + bytes.size();
-    widenForEdit(bytes);
     ensureVisible(m_caret);
     if (a11y) {
         if (!removedText.isEmpty()) {
@@ -170,6 +188,7 @@ void TMemo::documentChanged(const TextDocument::Change &change)
     m_caret = mapped(m_caret, change);
     m_goalX = -1;
     m_layout.edited(change.start, change.linesChanged);
+    lineWidthsChanged(change);
     updateScrollBars();
     restartBlink();
     viewport()->update();
@@ -185,20 +204,28 @@ void TMemo::codePageChanged()
     fontChanged();
 }
 
-void TMemo::widenForEdit(QByteArrayView inserted)
+void TMemo::lineWidthsChanged(const TextDocument::Change &change)
 {
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    // A line of ordinary length is measured whole; a very long one (where measuring from
-    // the edit to its end could take milliseconds) grows by at most what came in.
-    if (m_buffer.lineLength(line) < (1 << 16)) {
-        widenContent(m_layout.lineWidth(line));
-        return;
+    const qsizetype first = m_buffer.lineOf(change.start);
+    const qsizetype last = m_buffer.lineOf(change.start + change.insertedLength);
+    const qsizetype lines = m_buffer.lineCount();
+    if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
+        // Measuring a very long line from the change to its end could take milliseconds
+        // on every key: it grows by at most what came in (a tab as a whole stop) less what
+        // the editor's own edit took out.
+        int delta = m_editing ? -m_removedWidth : 0;
+        const TextBuffer::Pieces inserted = m_buffer.range(change.start, change.insertedLength);
+        for (const QByteArrayView piece : {inserted.first, inserted.second}) {
+            for (const char c : piece)
+                delta += c == '\t' ? m_font->tabWidth() : m_font->advance(uchar(c));
+        }
+        m_widths.grew(first, delta);
+    } else {
+        const qsizetype newCount = last - first + 1;
+        m_widths.replaced(first, newCount - (lines - m_lineCount), newCount);
     }
-    int added = 0;
-    for (const char c : inserted)
-        added += c == '\t' ? ByteFont::TabWidth : m_font->advance(uchar(c));
-    widenContent(
-        std::max(m_contentWidth + added, m_layout.xAt(line, m_caret - m_buffer.lineStart(line))));
+    m_lineCount = lines;
+    updateContentWidth();
 }
 
 void TMemo::typeBytes(const QByteArray &bytes)
@@ -267,20 +294,19 @@ void TMemo::setTextColor(const QColor &color)
 
 void TMemo::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange)
+    // A font change passed down from the window often brings the font already in use.
+    if (e->type() == QEvent::FontChange && font() != m_fontInUse)
         fontChanged();
     QAbstractScrollArea::changeEvent(e);
 }
 
 void TMemo::fontChanged()
 {
-    m_font = std::make_unique<ByteFont>(font(), *m_page);
+    m_fontInUse = font();
+    m_font = std::make_unique<ByteFont>(m_fontInUse, *m_page);
     m_layout.setFont(m_font.get());
-    m_contentWidth = 0;
-    if (m_buffer.lineCount() == 1 || m_buffer.length() < (1 << 20)) {
-        for (qsizetype line = 0, n = m_buffer.lineCount(); line < n; ++line)
-            widenContent(m_layout.lineWidth(line));
-    }
+    m_widths.setFont(m_font.get());
+    updateContentWidth();
     updateScrollBars();
     ensureVisible(m_caret);
     viewport()->update();
@@ -298,9 +324,10 @@ qsizetype TMemo::firstLine() const
     return verticalScrollBar()->value();
 }
 
-void TMemo::widenContent(int width)
+void TMemo::updateContentWidth()
 {
-    if (width <= m_contentWidth)
+    const int width = m_widths.widest();
+    if (width == m_contentWidth)
         return;
     m_contentWidth = width;
     updateScrollBars();
@@ -311,15 +338,22 @@ void TMemo::updateScrollBars()
     if (!m_font)
         return;
     const int lines = visibleLines();
+    const int width = viewport()->width();
+    const Bars bars{int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)), lines,
+        std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width), width,
+        m_font->averageWidth() * 2};
+    // Most keys change none of this; setting it anyway costs a good part of a key.
+    if (bars == m_bars)
+        return;
+    m_bars = bars;
     QScrollBar *v = verticalScrollBar();
-    v->setRange(0, int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)));
-    v->setPageStep(lines);
+    v->setRange(0, bars.vMax);
+    v->setPageStep(bars.vPage);
     v->setSingleStep(1);
     QScrollBar *h = horizontalScrollBar();
-    const int width = viewport()->width();
-    h->setRange(0, std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width));
-    h->setPageStep(width);
-    h->setSingleStep(m_font->averageWidth() * 2);
+    h->setRange(0, bars.hMax);
+    h->setPageStep(bars.hPage);
+    h->setSingleStep(bars.hStep);
 }
 
 void TMemo::resizeEvent(QResizeEvent *e)
@@ -353,13 +387,13 @@ QRect TMemo::characterRect(qsizetype offset)
         m_font->lineHeight()};
 }
 
-qsizetype TMemo::offsetAt(QPoint p)
+qsizetype TMemo::offsetAt(QPoint p, bool nearest)
 {
     const qsizetype line = std::clamp<qsizetype>(
         firstLine() + std::floor(double(p.y() - TopMargin) / m_font->lineHeight()), 0,
         m_buffer.lineCount() - 1);
     const int x = p.x() - LeftMargin + horizontalScrollBar()->value();
-    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, true);
+    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, nearest);
 }
 
 void TMemo::scrollCaret()
@@ -383,7 +417,6 @@ void TMemo::ensureVisible(qsizetype offset)
     else if (line >= firstLine() + lines)
         v->setValue(int(line - lines + 1));
     const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
-    widenContent(x);
     QScrollBar *h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
     // Like the edit control, a jump sideways brings a quarter of the view along.
@@ -415,68 +448,85 @@ void TMemo::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(caretPoint(), QSize(CaretWidth, lineHeight)), m_textColor);
 }
 
+int TMemo::preeditWidth() const
+{
+    int width = 0;
+    for (const char c : m_preedit)
+        width += m_font->advance(uchar(c));
+    return width;
+}
+
 void TMemo::paintLine(QPainter &painter, qsizetype line, int y, int left, int right)
 {
     const qsizetype start = m_buffer.lineStart(line);
     const qsizetype length = m_buffer.lineLength(line);
     const qsizetype first = m_layout.columnAt(line, left - LeftMargin, false);
     int x = m_layout.xAt(line, first);
+    // Text an input method is composing stands at the caret and pushes the rest aside.
+    const qsizetype pushFrom = m_preedit.isEmpty() ? -1 : m_caret - start;
+    const int push = pushFrom < 0 ? 0 : preeditWidth();
     // The visible stretch of the line, and where each of its characters starts.
-    std::vector<uchar> bytes;
-    std::vector<int> xs;
+    std::vector<uchar> &bytes = m_paintBytes;
+    std::vector<int> &xs = m_paintXs;
+    bytes.clear();
+    xs.clear();
     const TextBuffer::Pieces pieces = m_buffer.range(start + first, length - first);
     const int limit = right - LeftMargin;
+    qsizetype column = first;
     for (const QByteArrayView piece : {pieces.first, pieces.second}) {
         for (const char c : piece) {
-            if (x > limit)
+            const int shift = column++ >= pushFrom && pushFrom >= 0 ? push : 0;
+            if (x + shift > limit)
                 break;
             bytes.push_back(uchar(c));
-            xs.push_back(x);
+            xs.push_back(x + shift);
             x = m_font->next(x, uchar(c));
         }
     }
-    if (first + qsizetype(bytes.size()) == length)
-        widenContent(x);
+    const int count = int(bytes.size());
     const QPoint origin(LeftMargin - left, y);
-    // The selected part of the visible stretch, [selFrom, selTo) in it.
-    const bool showSelection = m_selectionShown && selLength() > 0;
-    const qsizetype from = start + first;
-    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, qsizetype(bytes.size()));
-    const qsizetype selTo
-        = std::clamp<qsizetype>(selStart() + selLength() - from, 0, qsizetype(bytes.size()));
     const QColor paper = palette().color(QPalette::Base);
-    if (!showSelection || selFrom == selTo) {
-        m_font->draw(
-            painter, origin, bytes.data(), xs.data(), int(bytes.size()), m_textColor, paper);
+    m_font->draw(painter, origin, bytes.data(), xs.data(), count, m_textColor, paper);
+    // The selected part of the visible stretch, [selFrom, selTo) in it.
+    if (!m_selectionShown || selLength() == 0)
         return;
-    }
+    const qsizetype from = start + first;
+    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, count);
+    const qsizetype selTo = std::clamp<qsizetype>(selStart() + selLength() - from, 0, count);
+    if (selFrom == selTo)
+        return;
     const int selLeft = xs[size_t(selFrom)];
-    const int selRight = size_t(selTo) < xs.size() ? xs[size_t(selTo)] : x;
+    const int selRight = selTo < count ? xs[size_t(selTo)] : x;
+    // The whole stretch is drawn again in the highlight's colours, clipped to it, so a
+    // glyph reaching over the selection's edge (an italic one) shows on either side.
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlighted = palette().color(QPalette::Active, QPalette::HighlightedText);
-    painter.fillRect(
-        QRect(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight()), highlight);
-    m_font->draw(painter, origin, bytes.data(), xs.data(), int(selFrom), m_textColor, paper);
-    m_font->draw(painter, origin, bytes.data() + selFrom, xs.data() + selFrom, int(selTo - selFrom),
-        highlighted, highlight);
-    m_font->draw(painter, origin, bytes.data() + selTo, xs.data() + selTo,
-        int(bytes.size() - size_t(selTo)), m_textColor, paper);
+    const QRect box(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight());
+    painter.save();
+    painter.setClipRect(box);
+    painter.fillRect(box, highlight);
+    m_font->draw(painter, origin, bytes.data(), xs.data(), count, highlighted, highlight);
+    painter.restore();
 }
 
 void TMemo::paintPreedit(QPainter &painter)
 {
-    // Text an input method is still composing, drawn over the text at the caret.
+    // Text an input method is still composing, underlined, in the room paintLine left at
+    // the caret, as the bytes it will become.
     const QPoint at = caretPoint();
-    painter.save();
-    painter.setFont(font());
-    const QRect box(at,
-        QSize(
-            painter.fontMetrics().horizontalAdvance(m_preedit) + CaretWidth, m_font->lineHeight()));
-    painter.fillRect(box, palette().color(QPalette::Base));
+    const QColor paper = palette().color(QPalette::Base);
+    const QRect box(at, QSize(preeditWidth(), m_font->lineHeight()));
+    painter.fillRect(box, paper);
+    std::vector<int> xs;
+    int x = 0;
+    for (const char c : m_preedit) {
+        xs.push_back(x);
+        x += m_font->advance(uchar(c));
+    }
+    m_font->draw(painter, QPoint(at.x(), at.y()), reinterpret_cast<const uchar *>(m_preedit.data()),
+        xs.data(), int(xs.size()), m_textColor, paper);
     painter.setPen(m_textColor);
-    painter.drawText(QPoint(at.x(), at.y() + m_font->ascent()), m_preedit);
     painter.drawLine(box.bottomLeft(), box.bottomRight());
-    painter.restore();
 }
 
 // ---- The caret ----

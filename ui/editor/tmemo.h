@@ -5,10 +5,12 @@
 #include "core/text/codepage.h"
 #include "core/text/textdocument.h"
 #include "memolayout.h"
+#include "memowidths.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
@@ -78,7 +80,9 @@ public:
     // For the accessibility interface: where a character is drawn, in viewport
     // coordinates, and which offset lies at a viewport point.
     QRect characterRect(qsizetype offset);
-    qsizetype offsetAt(QPoint viewportPoint);
+    // With nearest, the character boundary nearest the point; without, the character
+    // whose cell holds it.
+    qsizetype offsetAt(QPoint viewportPoint, bool nearest = true);
     qsizetype caret() const { return m_caret; }
     // Selects [anchor, caret) or (caret, anchor] and shows the caret.
     void select(qsizetype anchor, qsizetype caret);
@@ -114,7 +118,8 @@ private:
     // The document changed, by this editor or by anyone else.
     void documentChanged(const TextDocument::Change &change);
     void codePageChanged();
-    void widenForEdit(QByteArrayView inserted);
+    // Keeps the widest line's width current after a change.
+    void lineWidthsChanged(const TextDocument::Change &change);
     void typeBytes(const QByteArray &bytes);
     void deleteBackward(bool word);
     void deleteForward(bool word);
@@ -127,13 +132,19 @@ private:
     qsizetype wordLeft(qsizetype offset) const;
     qsizetype wordRight(qsizetype offset) const;
     bool isWordByte(qsizetype offset) const;
+    // 0 for a word character, 1 for a blank, 2 for any other mark.
+    int charKind(qsizetype offset) const;
     void moveCaret(qsizetype to, bool extend, bool keepGoal = false);
+    // Offers the selection to the X11 primary selection, where there is one.
+    void offerSelection();
+    bool isTripleClick(QPoint at) const;
     qsizetype lineMove(qsizetype lines);
 
     // Geometry.
     void fontChanged();
     void updateScrollBars();
-    void widenContent(int width);
+    // Takes the widest line's width again and updates the scroll bars when it changed.
+    void updateContentWidth();
     // Resets the caret, the scrolling and the layout after the whole text is replaced.
     void textReplaced();
     int visibleLines() const;
@@ -147,13 +158,21 @@ private:
     // Painting.
     void paintLine(QPainter &painter, qsizetype line, int y, int left, int right);
     void paintPreedit(QPainter &painter);
+    int preeditWidth() const;
 
     TextDocument *m_document;
     // The document's bytes and line index, read where the editor lays out and draws.
     const TextBuffer &m_buffer;
     const CodePage *m_page;
     MemoLayout m_layout;
+    MemoWidths m_widths;
+    // The document's line count when the widths last followed it.
+    qsizetype m_lineCount = 1;
+    // What the editor's own edit took out of a very long line, in pixels.
+    int m_removedWidth = 0;
     std::unique_ptr<ByteFont> m_font;
+    // The widget's font that m_font was made from.
+    QFont m_fontInUse;
     // While the editor's own edit is under way: it places the caret and tells
     // accessibility itself.
     bool m_editing = false;
@@ -165,11 +184,25 @@ private:
     // The x the caret keeps on Up and Down across shorter lines; -1 when not set.
     int m_goalX = -1;
     int m_contentWidth = 0;
+    // What the scroll bars were last given, so that an edit that changes none of it
+    // leaves them alone.
+    struct Bars {
+        int vMax = -1, vPage = -1, hMax = -1, hPage = -1, hStep = -1;
+        bool operator==(const Bars &) const = default;
+    } m_bars;
     bool m_caretShown = true;
     bool m_selectionShown = false;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     bool m_dragging = false;
     QPoint m_dragPoint;
-    QString m_preedit;
+    QElapsedTimer m_doubleClicked;
+    QPoint m_doubleClickPoint;
+    // What the wheel turned short of a whole line (y) or pixel (x).
+    QPointF m_wheelRest;
+    // Text an input method is composing, as the bytes it would become.
+    QByteArray m_preedit;
+    // The visible stretch of a line being painted; kept so a repaint allocates nothing.
+    std::vector<uchar> m_paintBytes;
+    std::vector<int> m_paintXs;
 };

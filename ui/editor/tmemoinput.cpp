@@ -57,8 +57,15 @@ void TMemo::keyPressEvent(QKeyEvent *e)
         Q_EMIT commandKey(QKeySequence(e->keyCombination()));
         return;
     }
-    if (e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+        || (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
         Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    // The edit control's second Undo key.
+    if (e->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
+        undoLast();
         return;
     }
     if (handleMoveKey(e) || handleEditKey(e))
@@ -67,10 +74,10 @@ void TMemo::keyPressEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->matches(QKeySequence::Undo)
         || e->matches(QKeySequence::Redo))
         return;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    // Ctrl+Alt is AltGr on some keyboards and types text.
-    const bool control = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    if (!control && isTypedText(e->text())) {
+    // Ctrl+Alt is AltGr on some keyboards and types text; Ctrl or Alt alone types nothing.
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier);
+    if (ctrl == alt && isTypedText(e->text())) {
         typeBytes(toPage(e->text()));
         return;
     }
@@ -94,6 +101,7 @@ bool TMemo::handleMoveKey(QKeyEvent *e)
     bool extend = false;
     if (e->matches(K::SelectAll)) {
         select(0, m_buffer.length());
+        offerSelection();
     } else if (pressed({K::MoveToNextChar, K::SelectNextChar}, extend)) {
         moveCaret(
             !extend && selLength() ? selEnd : std::min(m_caret + 1, m_buffer.length()), extend);
@@ -149,7 +157,13 @@ void TMemo::moveCaret(qsizetype to, bool extend, bool keepGoal)
     if (keepGoal)
         m_goalX = goal;
     ensureVisible(m_caret);
-    if (extend && selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
+    if (extend)
+        offerSelection();
+}
+
+void TMemo::offerSelection()
+{
+    if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
         MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
 }
 
@@ -248,19 +262,25 @@ qsizetype TMemo::wordLeft(qsizetype offset) const
 
 void TMemo::inputMethodEvent(QInputMethodEvent *e)
 {
-    if (e->replacementLength() > 0 && selLength() == 0) {
-        // The input method replaces some of the text around the caret.
-        const qsizetype from
-            = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_buffer.length());
-        const qsizetype to
-            = std::clamp<qsizetype>(from + e->replacementLength(), 0, m_buffer.length());
-        select(from, to);
-    }
-    if (!e->commitString().isEmpty())
-        typeBytes(toPage(e->commitString()));
-    m_preedit = e->preeditString();
-    viewport()->update();
     e->accept();
+    // The commit string replaces the selection, or the stretch the event names around the
+    // caret: with an empty commit string that stretch is deleted.
+    qsizetype from = selStart();
+    qsizetype to = selStart() + selLength();
+    if (e->replacementLength() > 0 || e->replacementStart() != 0) {
+        from = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_buffer.length());
+        to = std::clamp<qsizetype>(from + e->replacementLength(), 0, m_buffer.length());
+        // A selection goes too, as one edit with the stretch.
+        if (selLength() > 0) {
+            from = std::min<qsizetype>(from, selStart());
+            to = std::max<qsizetype>(to, selStart() + selLength());
+        }
+    }
+    const QByteArray commit = toPage(e->commitString());
+    if (from != to || !commit.isEmpty())
+        edit(from, to - from, commit, TextBuffer::EditKind::Typing);
+    m_preedit = toPage(e->preeditString());
+    viewport()->update();
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -304,7 +324,15 @@ void TMemo::mousePressEvent(QMouseEvent *e)
 {
     e->accept();
     const QPoint at = e->position().toPoint();
-    if (e->button() == Qt::LeftButton) {
+    const bool tripleClick = isTripleClick(at);
+    m_doubleClicked.invalidate();
+    if (e->button() == Qt::LeftButton && tripleClick) {
+        // The third click of three selects the line with its break.
+        const qsizetype line = m_buffer.lineOf(offsetAt(at));
+        const qsizetype start = m_buffer.lineStart(line);
+        select(start, std::min(m_buffer.length(), start + m_buffer.lineLength(line) + 1));
+        offerSelection();
+    } else if (e->button() == Qt::LeftButton) {
         const qsizetype offset = offsetAt(at);
         select(e->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
         ensureVisible(m_caret);
@@ -363,8 +391,15 @@ void TMemo::mouseReleaseEvent(QMouseEvent *e)
         return;
     m_dragging = false;
     m_autoScroll.stop();
-    if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
-        MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
+    offerSelection();
+}
+
+bool TMemo::isTripleClick(QPoint at) const
+{
+    return m_doubleClicked.isValid()
+        && m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
+        && (at - m_doubleClickPoint).manhattanLength()
+        < QGuiApplication::styleHints()->startDragDistance();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
@@ -374,30 +409,58 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
         return;
     }
     e->accept();
-    const qsizetype offset = offsetAt(e->position().toPoint());
+    m_doubleClicked.start();
+    m_doubleClickPoint = e->position().toPoint();
+    // The run of the character under the mouse: a word, blanks, or other marks.
+    const qsizetype offset = offsetAt(m_doubleClickPoint, false);
     qsizetype from = offset;
     qsizetype to = offset;
-    if (offset < m_buffer.length() && isWordByte(offset)) {
-        while (from > 0 && isWordByte(from - 1))
+    if (offset < m_buffer.length() && m_buffer.at(offset) != '\n') {
+        const int kind = charKind(offset);
+        while (from > 0 && m_buffer.at(from - 1) != '\n' && charKind(from - 1) == kind)
             --from;
-        while (to < m_buffer.length() && isWordByte(to))
+        while (to < m_buffer.length() && m_buffer.at(to) != '\n' && charKind(to) == kind)
             ++to;
     }
     select(from, to);
-    if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
-        MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
+    offerSelection();
+}
+
+int TMemo::charKind(qsizetype offset) const
+{
+    const char c = m_buffer.at(offset);
+    if (c == ' ' || c == '\t')
+        return 1;
+    return isWordByte(offset) ? 0 : 2;
 }
 
 void TMemo::wheelEvent(QWheelEvent *e)
 {
-    QPoint delta = e->angleDelta();
+    e->accept();
     // Shift turns the wheel sideways.
-    if (e->modifiers() & Qt::ShiftModifier)
-        delta = QPoint(delta.y(), delta.x());
-    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+    const bool sideways = e->modifiers() & Qt::ShiftModifier;
+    const auto turned = [sideways](QPoint p) { return sideways ? p.transposed() : p; };
+    const QPoint pixels = turned(e->pixelDelta());
+    const QPoint angle = turned(e->angleDelta());
+    // Touchpads and fine wheels send small steps: they add up until they make a line or a
+    // pixel, as in Qt's own scroll areas; a turn the other way starts afresh.
+    const auto add = [](double &sum, double step) {
+        if ((sum < 0 && step > 0) || (sum > 0 && step < 0))
+            sum = 0;
+        sum += step;
+        const double whole = std::trunc(sum);
+        sum -= whole;
+        return int(whole);
+    };
+    QPointF step; // in lines down and pixels right
+    if (!pixels.isNull()) {
+        step = QPointF(-pixels.x(), -double(pixels.y()) / m_font->lineHeight());
+    } else {
+        const double notches = QGuiApplication::styleHints()->wheelScrollLines() / 120.0;
+        step = QPointF(-angle.x() * notches * m_font->averageWidth(), -angle.y() * notches);
+    }
     QScrollBar *v = verticalScrollBar();
     QScrollBar *h = horizontalScrollBar();
-    v->setValue(v->value() - delta.y() * lines / 120);
-    h->setValue(h->value() - delta.x() * lines * m_font->averageWidth() / 120);
-    e->accept();
+    v->setValue(v->value() + add(m_wheelRest.ry(), step.y()));
+    h->setValue(h->value() + add(m_wheelRest.rx(), step.x()));
 }

@@ -1,0 +1,31 @@
+// The file code's Linux-only calls on other Unix systems: temporary files are named
+// from the start, and no space is reserved ahead.
+
+#include "core/file/fileiounix.h"
+
+#include <cerrno>
+
+namespace FileIO::Unix {
+
+int openUnnamed(const QByteArray &)
+{
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool linkUnnamed(int, const QByteArray &)
+{
+    errno = EOPNOTSUPP;
+    return false;
+}
+
+bool reserveSpace(int, qint64)
+{
+    return true;
+}
+
+void releaseSpace(int, off_t, qint64)
+{
+}
+
+} // namespace FileIO::Unix

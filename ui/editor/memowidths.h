@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+class ByteFont;
+class MemoLayout;
+class TextBuffer;
+
+// The width of the widest line in the editor's font, for the horizontal scroll bar. The
+// whole text is measured once (when it or the font is replaced); after that an edit
+// measures only the lines it made. The widest few lines are remembered with their widths,
+// and every other line is known to be no wider than a bound, so shortening or deleting
+// the widest line needs no new measuring unless all the remembered lines are gone.
+class MemoWidths {
+public:
+    MemoWidths(const TextBuffer &buffer, MemoLayout &layout);
+
+    void setFont(const ByteFont *font);
+    // Forgets every width: the next question measures the whole text.
+    void reset();
+    // The width of the widest line.
+    int widest();
+    // Lines [first, first + oldCount) became [first, first + newCount).
+    void replaced(qsizetype first, qsizetype oldCount, qsizetype newCount);
+    // An edit inside line changed its width by at most delta; the line is not measured
+    // again when its width is known (for lines too long to measure on every key).
+    void grew(qsizetype line, int delta);
+
+private:
+    struct Entry {
+        qsizetype line;
+        int width;
+    };
+    static constexpr size_t Kept = 32;
+
+    void measureAll();
+    // Measures the lines starting in bytes [from, to) of the text (from a line's start).
+    std::vector<Entry> measureStretch(qsizetype from, qsizetype to, qsizetype firstLine) const;
+    void consider(qsizetype line, int width);
+
+    const TextBuffer *m_buffer;
+    MemoLayout *m_layout;
+    const ByteFont *m_font = nullptr;
+    bool m_known = false;
+    std::vector<Entry> m_widest;
+    // No line outside m_widest is wider than this.
+    int m_bound = 0;
+};
