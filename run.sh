@@ -3,7 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" run
 
 BUILD_DIR="$here/build-release"
 "$here/scripts/configure.sh" "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=OFF

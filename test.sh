@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 ./scripts/check-format.sh
 
 BUILD_DIR=${BUILD_DIR:-build-test}

@@ -2,6 +2,7 @@
 #include "classicstyle.h"
 #include "core/file/hostpath.h"
 #include "core/text/localepages.h"
+#include "platformtranslations.h"
 #include "qtdialogs.h"
 #include "syncpoint.h"
 #include "tabout.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     BootpadApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Bootpad"));
+    PlatformTranslations translations(QLocale::system());
     ClassicStyle::apply();
     // The main window's close decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -23,8 +23,11 @@ if ! command -v clang++ >/dev/null 2>&1 \
 fi
 
 if [ ! -f "$build/build.ninja" ]; then
+  # -O1 and line tables: quick to build, fast enough to fuzz, and a crash's stack still
+  # names its lines.
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOTPAD_FUZZ=ON -DBOOTPAD_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DBOOTPAD_FUZZ=ON -DBOOTPAD_TESTS=OFF >/dev/null
 fi
 [ -n "$only" ] && targets=("$only")
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"

@@ -7,7 +7,9 @@ Writes OUT_DIR/<size>x<size>/apps/bootpad.png for the hicolor icon theme at 16,
 32, 48, 64, 128 and 256 pixels.  Each size is resources/glyphs/icon16.xpm or
 icon.xpm (32x32) enlarged by a whole factor, every pixel becoming a square
 block, so the pictures stay as crisp as the art; the teal background becomes
-transparent.  Only the Python standard library is used.
+transparent.  OUT_DIR/scalable/apps/bootpad.svg is icon.xpm as squares of a
+scalable picture, for any other size.  Only the Python standard library is
+used.
 """
 
 import os
@@ -66,6 +68,28 @@ def png(pixels):
             + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def svg(pixels):
+    """A scalable picture of the pixels: one square per pixel, the runs of one
+    colour along a row drawn as one rectangle, edges kept sharp at any size."""
+    height, width = len(pixels), len(pixels[0])
+    shapes = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < width:
+            end = x
+            while end < width and row[end] == row[x]:
+                end += 1
+            r, g, b, a = row[x]
+            if a:
+                shapes.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                              % (x, y, end - x, r, g, b))
+            x = end
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+            'viewBox="0 0 %d %d" shape-rendering="crispEdges">\n%s\n</svg>\n'
+            % (width, height, width, height, '\n'.join(shapes)))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit('usage: make-icons.py OUT_DIR')
@@ -77,6 +101,10 @@ def main():
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, 'bootpad.png'), 'wb') as f:
             f.write(png(pixels))
+    folder = os.path.join(sys.argv[1], 'scalable', 'apps')
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'bootpad.svg'), 'w', encoding='ascii') as f:
+        f.write(svg(read_xpm('icon')))
 
 
 if __name__ == '__main__':

@@ -1,5 +1,6 @@
 #include "core/document/dospath.h"
 #include "core/document/dospath_p.h"
+#include "core/file/fileio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,19 @@ QString joined(const QString &root, const QStringList &folders)
     return folders.isEmpty() ? root : root + QLatin1Char('/') + folders.join(QLatin1Char('/'));
 }
 
+// Whether host, with every link on the way followed, still lies inside the drive's
+// folder: a link on the drive must not lead a save or a load anywhere else.
+bool staysOnDrive(const QString &root, const QString &host)
+{
+    QString realRoot = FileIO::resolvedPath(root);
+    const QString real = FileIO::resolvedPath(host);
+    if (realRoot.isEmpty() || real.isEmpty())
+        return false;
+    if (!realRoot.endsWith(QLatin1Char('/')))
+        realRoot += QLatin1Char('/');
+    return real == realRoot.chopped(1) || real.startsWith(realRoot);
+}
+
 } // namespace
 
 bool isHostSeparator(QChar c)
@@ -45,7 +59,8 @@ QString toHost(const QString &path)
     QStringList folders;
     for (const QString &part : driveComponents(path))
         folders.append(matchComponent(joined(root, folders), part));
-    return joined(root, folders);
+    const QString host = joined(root, folders);
+    return staysOnDrive(root, host) ? host : QString();
 }
 
 QString driveCImage()

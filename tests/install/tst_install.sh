@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop gets: the binary,
-# a desktop entry, metainfo and a man page that their validators accept, and the icons.
+# a desktop entry, metainfo and a man page that their validators accept, and the icons;
+# then makes the Debian package of the build and checks it with lintian.
 # Usage: tst_install.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -19,8 +20,27 @@ desktop=("$root"/share/applications/*.desktop)
 desktop-file-validate "${desktop[0]}" || fail "desktop-file-validate"
 grep -qx 'Exec=bootpad %f' "${desktop[0]}" || fail "Exec is not 'bootpad %f'"
 mime="$(sed -n 's/^MimeType=//p' "${desktop[0]}")"
-for type in text/plain application/x-bat text/x-ini; do
-  [[ ";$mime" == *";$type;"* ]] || fail "MimeType lacks $type"
+[[ ";$mime" == *";text/plain;"* ]] || fail "MimeType lacks text/plain"
+# Only types that the installed MIME database knows: any other matches no file.
+IFS=';' read -ra types <<<"$mime"
+for type in "${types[@]}"; do
+  grep -qx -- "$type" /usr/share/mime/types || fail "the MIME database does not know $type"
+done
+# Batch and INI files match a type the entry names: their glob's type in the database
+# (the heaviest first), or plain text, which the database gives a text file of no glob.
+for name in autoexec.bat system.ini; do
+  type="$(python3 - "$name" <<'EOF'
+import fnmatch, sys
+for line in open('/usr/share/mime/globs2', encoding='utf-8'):
+    fields = line.rstrip('\n').split(':')
+    if not line.startswith('#') and fnmatch.fnmatch(sys.argv[1], fields[2].lower()):
+        print(fields[1])
+        break
+else:
+    print('text/plain')
+EOF
+)"
+  [[ ";$mime" == *";$type;"* ]] || fail "$name is $type, which the entry does not name"
 done
 
 metainfo=("$root"/share/metainfo/*.metainfo.xml)
@@ -44,14 +64,33 @@ for size in 16 32 48 64 128 256; do
   [ $((16#$w)) -eq "$size" ] && [ $((16#$h)) -eq "$size" ] \
     || fail "$png is $((16#$w))x$((16#$h)), not ${size}x${size}"
 done
+svg="$root/share/icons/hicolor/scalable/apps/$icon.svg"
+[ -f "$svg" ] || fail "no scalable icon"
+python3 -c 'import sys, xml.dom.minidom as m
+svg = m.parse(sys.argv[1]).documentElement
+sys.exit(svg.tagName != "svg" or not svg.getAttribute("viewBox"))' "$svg" \
+  || fail "$svg is not an SVG picture with a viewBox"
 
-page="$root/share/man/man1/bootpad.1"
-[ -f "$page" ] || fail "no man page"
-warnings="$(groff -man -ww -z "$page" 2>&1)"
+page="$root/share/man/man1/bootpad.1.gz"
+[ -f "$page" ] || fail "no compressed man page"
+warnings="$(zcat "$page" | groff -man -ww -z 2>&1)"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 text="$(MANWIDTH=80 man -l "$page" 2>/dev/null)" || fail "man -l cannot render the page"
 for word in BOOTPAD_DRIVE_C WINEPREFIX --help; do
   grep -q -- "$word" <<<"$text" || fail "the man page does not mention $word"
 done
+
+doc="$root/share/doc/bootpad"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" || fail "no machine-readable copyright file"
+grep -q '^License: GPL-3+' "$doc/copyright" || fail "the copyright file names no GPL-3+"
+zcat "$doc/changelog.Debian.gz" | head -n1 | grep -q '^bootpad (' || fail "no Debian changelog"
+
+# The Debian package of this build, as cpack makes it, and what lintian says of it.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dest/package" >/dev/null \
+  || fail "cpack -G DEB"
+deb=("$dest"/package/bootpad_*.deb)
+[ -f "${deb[0]}" ] || fail "cpack made no package"
+lintian --fail-on error,warning "${deb[0]}" || fail "lintian reports errors or warnings"
 
 echo "install: all checks passed"

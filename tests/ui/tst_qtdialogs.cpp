@@ -1,3 +1,4 @@
+#include "platformtranslations.h"
 #include "qtdialogs.h"
 #include "tfontdialog.h"
 #include "uitestmain.h"
@@ -52,6 +53,8 @@ class TestQtDialogs : public QObject {
 private Q_SLOTS:
     void saveQuestionKeys_data();
     void saveQuestionKeys();
+    void saveQuestionInUserLanguage_data();
+    void saveQuestionInUserLanguage();
     void openDialogSettings();
     void saveDialogSettings();
     void fileDialogsChangeNoFiles_data();
@@ -93,6 +96,44 @@ void TestQtDialogs::saveQuestionKeys()
     QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QString::fromUtf8("Сохранить изменения в x?"))),
         answer);
     QCOMPARE(text, QString::fromUtf8("Сохранить изменения в x?"));
+}
+
+void TestQtDialogs::saveQuestionInUserLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("English") << "en_US"
+                             << "Confirm" << QStringList{"&Yes", "&No", "Cancel"};
+    QTest::newRow("Russian") << "ru_RU" << QString::fromUtf8("Подтверждение")
+                             << QString::fromUtf8("&Да,&Нет,Отмена").split(',');
+}
+
+// The platform's buttons and caption follow the desktop's language; the question's own
+// text does not.
+void TestQtDialogs::saveQuestionInUserLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, buttons);
+    PlatformTranslations translations{QLocale(locale)};
+    QtDialogs dialogs;
+    QString title, text;
+    QStringList shown;
+    whenModalShown([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            shown << box->button(button)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    const QString question = QString::fromUtf8("Сохранить изменения в Untitled?");
+    QCOMPARE(dialogs.askYesNoCancel(nullptr, question), Dialogs::Answer::Cancel);
+    QCOMPARE(title, caption);
+    QCOMPARE(shown, buttons);
+    QCOMPARE(text, question);
 }
 
 void TestQtDialogs::openDialogSettings()

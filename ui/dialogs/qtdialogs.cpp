@@ -1,9 +1,9 @@
 #include "qtdialogs.h"
 
+#include "platformtranslations.h"
 #include "printdialog.h"
 #include "tfontdialog.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -85,13 +85,11 @@ bool QtDialogs::setUpPrinter(QWidget *parent, QPrinter *printer)
 
 Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+    // The buttons are the platform's, in the user's language.
+    QMessageBox box(QMessageBox::Question, PlatformTranslations::confirmationCaption(), text,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
