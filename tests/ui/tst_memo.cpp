@@ -890,6 +890,14 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         << QByteArray(wide + "\n" + mid) << 9.75 << QStringList{"caret 50", "type \n"};
     QTest::newRow("replace all narrows")
         << QByteArray(wide + "\n" + mid + "\n" + narrow) << 8.25 << QStringList{"all W i"};
+    // More lines with more bytes than the widest line has than the editor remembers.
+    QByteArray narrowMany;
+    for (int i = 0; i < 40; ++i)
+        narrowMany += QByteArray(150, 'i') + "\n";
+    QTest::newRow("fewer bytes of wide letters among many lines")
+        << QByteArray(narrowMany + wide) << 9.75 << QStringList();
+    QTest::newRow("fewer bytes made wide by tabs among many lines")
+        << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once
     for (int i = 0; i < 60; ++i)
         widening += QByteArray(40 + i, 'W') + "\n";
