@@ -57,6 +57,7 @@ void Document::startUp(const QStringList &args)
 
 void Document::LoadDocument(const QString &path)
 {
+    const CodePage &pageBefore = m_text.codePage();
     try {
         LineText lines;
         QString reason;
@@ -69,9 +70,13 @@ void Document::LoadDocument(const QString &path)
             m_window.showError(QStringLiteral("Text exceeds memo capacity"));
             return;
         }
+        // The new file's page is set before its text comes in, so that the editor lays
+        // out and measures the new text once, in its own page.
+        m_text.setCodePage(m_pages.forFile(path));
         // The same text leaves the editor alone, its modified flag and selection included.
         if (!m_text.equals(lines.bytes)) {
             if (!m_text.setLines(std::move(lines))) {
+                m_text.setCodePage(pageBefore);
                 m_window.showError(QStringLiteral("Text exceeds memo capacity"));
                 return;
             }
@@ -79,6 +84,7 @@ void Document::LoadDocument(const QString &path)
         }
     } catch (const std::bad_alloc &) {
         // Memory ran out on the way into the editor; the document stays as it was.
+        m_text.setCodePage(pageBefore);
         m_window.showError(QStringLiteral("Text exceeds memo capacity"));
         return;
     }

@@ -432,6 +432,15 @@ void TestDocument::fileNameChoosesTheCodePage()
     m_document->LoadDocument(file("missing.ini"));
     QCOMPARE(m_window->errors.size(), 1);
     QCOMPARE(m_text->codePage().id(), 866);
+    // Refused by the editor after the file was read: the page goes back with the text.
+    QVERIFY(TestFiles::write(file("big.ini"), "[boot]\r\nshell=progman.exe\r\n"));
+    m_text->setCapacity(8);
+    m_document->LoadDocument(file("big.ini"));
+    m_text->setCapacity(1 << 20);
+    QCOMPARE(m_window->errors.size(), 2);
+    QCOMPARE(m_window->errors.at(1), QString("Text exceeds memo capacity"));
+    QCOMPARE(m_text->codePage().id(), 866);
+    QCOMPARE(m_document->fileName(), file("copy.bat"));
 
     m_window->save.append(file("boot.txt"));
     QVERIFY(m_document->saveAs());

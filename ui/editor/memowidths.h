@@ -18,6 +18,8 @@ public:
     MemoWidths(const TextBuffer &buffer, MemoLayout &layout);
 
     void setFont(const ByteFont *font);
+    // The same for a font that advances every byte as the one before did.
+    void keepWidths(const ByteFont *font) { m_font = font; }
     // Forgets every width: the next question measures the whole text.
     void reset();
     // The width of the widest line.
