@@ -36,6 +36,12 @@ public:
     }
     // Where the character after count bytes starts when the first starts at x.
     int advanceOver(int x, const uchar *bytes, qsizetype count) const;
+    // Whether other advances every byte, tabs included, as this font does: then every
+    // line is as wide in one as in the other.
+    bool advancesLike(const ByteFont &other) const
+    {
+        return m_tabWidth == other.m_tabWidth && m_advance == other.m_advance;
+    }
 
     // Draws count bytes whose cells start at the given x positions (relative to origin's
     // x); origin's y is the top of the line.

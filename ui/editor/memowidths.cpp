@@ -5,7 +5,6 @@
 #include "memolayout.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -14,23 +13,6 @@ namespace {
 
 // A stretch this long or longer is measured in two halves at once.
 constexpr qsizetype ParallelBytes = 4 << 20;
-
-// The advances of count bytes none of which is a tab or a line break, in four
-// independent sums so that the additions overlap.
-qint64 advanceSum(const std::array<int, 256> &advance, const uchar *p, qsizetype count)
-{
-    qint64 a = 0, b = 0, c = 0, d = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= count; i += 4) {
-        a += advance[p[i]];
-        b += advance[p[i + 1]];
-        c += advance[p[i + 2]];
-        d += advance[p[i + 3]];
-    }
-    for (; i < count; ++i)
-        a += advance[p[i]];
-    return a + b + c + d;
-}
 
 } // namespace
 
@@ -174,47 +156,23 @@ std::vector<MemoWidths::Entry> MemoWidths::measureStretch(
         }
     };
     const ByteFont &font = *m_font;
-    std::array<int, 256> advance{};
-    for (int b = 0; b < 256; ++b)
-        advance[b] = font.advance(uchar(b));
     qsizetype line = firstLine;
     int x = 0;
     const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
     for (const QByteArrayView piece : {pieces.first, pieces.second}) {
         const auto *p = reinterpret_cast<const uchar *>(piece.data());
         const uchar *end = p + piece.size();
-        // Without tabs a line's width is the sum of its advances, taken line by line
-        // between the breaks that memchr finds; with tabs, byte by byte.
-        const bool tabs = !piece.isEmpty() && std::memchr(p, '\t', size_t(piece.size()));
-        if (!tabs) {
-            while (p != end) {
-                const auto *lineEnd
-                    = static_cast<const uchar *>(std::memchr(p, '\n', size_t(end - p)));
-                const uchar *stop = lineEnd ? lineEnd : end;
-                x += int(advanceSum(advance, p, stop - p));
-                if (!lineEnd) {
-                    p = end;
-                    break;
-                }
-                lineEnded(line++, x);
-                x = 0;
-                p = lineEnd + 1;
-            }
-            continue;
-        }
-        for (; p != end; ++p) {
-            const uchar b = *p;
-            // Tab and line break are the two bytes 9 and 10.
-            if (uchar(b - '\t') < 2) {
-                if (b == '\n') {
-                    lineEnded(line++, x);
-                    x = 0;
-                } else {
-                    x = font.next(x, b);
-                }
-            } else {
-                x += advance[b];
-            }
+        // Line by line between the breaks memchr finds; a line that goes on into the
+        // next piece carries its width there.
+        while (p != end) {
+            const auto *lineEnd = static_cast<const uchar *>(std::memchr(p, '\n', size_t(end - p)));
+            const uchar *stop = lineEnd ? lineEnd : end;
+            x = font.advanceOver(x, p, stop - p);
+            if (!lineEnd)
+                break;
+            lineEnded(line++, x);
+            x = 0;
+            p = lineEnd + 1;
         }
     }
     // The text's last line has no break after it; a stretch ending inside the text ends

@@ -12,17 +12,6 @@
 
 namespace {
 
-bool sameAdvances(const ByteFont &a, const ByteFont &b)
-{
-    if (a.tabWidth() != b.tabWidth())
-        return false;
-    for (int byte = 0; byte < 256; ++byte) {
-        if (a.advance(uchar(byte)) != b.advance(uchar(byte)))
-            return false;
-    }
-    return true;
-}
-
 // The text starts this far from the viewport's left and top edges.
 constexpr int LeftMargin = 4;
 constexpr int TopMargin = 2;
@@ -315,7 +304,7 @@ void TMemo::fontChanged()
     auto byteFont = std::make_unique<ByteFont>(m_fontInUse, *m_page);
     // A font that advances every byte as the last one did leaves every line as wide as
     // it was, so the widths known need no measuring again.
-    const bool sameWidths = m_font && sameAdvances(*m_font, *byteFont);
+    const bool sameWidths = m_font && m_font->advancesLike(*byteFont);
     m_font = std::move(byteFont);
     m_layout.setFont(m_font.get());
     if (sameWidths)
