@@ -15,6 +15,15 @@ qsizetype BytesSource::read(char *buffer, qsizetype capacity)
     return n;
 }
 
+QString cacheFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (xdg.startsWith(QLatin1Char('/')))
+        return xdg + QLatin1String("/bootpad");
+    const QString home = qEnvironmentVariable("HOME");
+    return home.isEmpty() ? QString() : home + QLatin1String("/.cache/bootpad");
+}
+
 bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason)
 {
     BytesSource source(bytes);

@@ -86,6 +86,10 @@ bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason
 // successful save of the file removes it.
 QString leftoverCopy(const QString &hostPath);
 
+// The user's folder for kept copies of old content: $XDG_CACHE_HOME/bootpad, or
+// ~/.cache/bootpad; empty when neither can be told.
+QString cacheFolder();
+
 // For tests: called with the name of each step a save reaches ("temporary-written",
 // "copy-made", "in-place-written"), so that a test can stop the process there.
 using StepHook = void (*)(const char *step);

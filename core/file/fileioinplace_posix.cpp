@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,16 +36,6 @@ constexpr int kUniqueLength = 7; // "-XXXXXX"
 constexpr mode_t kCopyMode = 0600;
 // Keeps a copy's name in the cache folder within the longest name a folder takes.
 constexpr qsizetype kCachedBaseLength = 100;
-
-// $XDG_CACHE_HOME/bootpad, or ~/.cache/bootpad.
-QByteArray cacheFolder()
-{
-    const QByteArray xdg = qgetenv("XDG_CACHE_HOME");
-    if (xdg.startsWith('/'))
-        return xdg + "/bootpad";
-    const QByteArray home = qgetenv("HOME");
-    return home.isEmpty() ? QByteArray() : home + "/.cache/bootpad";
-}
 
 bool makeFolders(const QByteArray &dir)
 {
@@ -80,7 +71,7 @@ QByteArray cachedCopyStem(const QByteArray &path)
 QList<QByteArray> copyNames(const QByteArray &path)
 {
     QList<QByteArray> names{copyNameBeside(path)};
-    const QByteArray folder = cacheFolder();
+    const QByteArray folder = QFile::encodeName(cacheFolder());
     if (!folder.isEmpty())
         names.append(folder + '/' + cachedCopyStem(path));
     return names;

@@ -46,16 +46,6 @@ void step(const char *name)
 #endif
 }
 
-// $XDG_CACHE_HOME/bootpad, or ~/.cache/bootpad, as for the copies of in-place saves.
-QString cacheFolder()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (xdg.startsWith(QLatin1Char('/')))
-        return xdg + QLatin1String("/bootpad");
-    const QString home = qEnvironmentVariable("HOME");
-    return home.isEmpty() ? QString() : home + QLatin1String("/.cache/bootpad");
-}
-
 // A name DOS itself could have made: eight characters, a dot and three, none of them
 // lower case or outside what a short name may hold.
 bool isShortName(const QString &name)
@@ -259,7 +249,7 @@ bool ImageFile::keepOldContent(const Lookup &lookup, QString &copy, QString *rea
     QByteArray old;
     if (!m_mtools.read(entryPath(lookup.entry.name()), old, reason))
         return false;
-    const QString folder = cacheFolder();
+    const QString folder = FileIO::cacheFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return fail(reason, QStringLiteral("Cannot make the cache folder %1").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -378,7 +368,7 @@ QStringList ImageFile::leftovers()
                 found.append(dosPath(entry.shortName));
         }
     }
-    const QString folder = cacheFolder();
+    const QString folder = FileIO::cacheFolder();
     if (!folder.isEmpty()) {
         const QStringList copies
             = QDir(folder).entryList({copyStem() + QLatin1String("*") + kCopySuffix},
