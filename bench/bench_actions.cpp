@@ -1,15 +1,16 @@
-// The cost of one action of the user in the editor, including the repaint it causes, beside
-// a floor measured in the same run: a bare widget of the same size and font that paints
-// one ready-made glyph run per visible line. The actions are a key in the middle of
-// 90 MB, Page Down, and a Find Next press on a near hit. Also start-up with a 10 KB file
-// against a bare window that draws that file's first lines in the same font.
+// The cost of one action of the user in the editor window, from the key (or the Find Next
+// press) until the event loop is idle again, its paint included, beside a floor measured in
+// the same run: a bare widget of the editor's size and font that paints one ready-made glyph
+// run per visible line. The actions are a key in the middle of 90 MB, Page Down, and a
+// Find Next press on a near hit. Also start-up with a 10 KB file against a bare window that
+// draws that file's first lines in the same font.
 #include "benchutil.h"
 
 #include "classicstyle.h"
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
-#include "interfacefont.h"
 #include "tfinddialog.h"
+#include "tform1.h"
 #include "tmemo.h"
 
 #include <QApplication>
@@ -19,6 +20,11 @@
 #include <QRawFont>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+// Qt's own: sends the shortcut override a key goes through before it is pressed, and
+// true when a shortcut took the key. QtTest sends keys with it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k,
+    Qt::KeyboardModifiers mods, const QString &text, bool autorep, ushort count);
 
 namespace {
 
@@ -76,13 +82,19 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-double elapsedMs(const std::function<void()> &job)
-{
-    QElapsedTimer t;
-    t.start();
-    job();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 QStringList visibleLines(const TMemo &memo)
 {
@@ -95,75 +107,87 @@ QStringList visibleLines(const TMemo &memo)
     return lines;
 }
 
-// Prints the median of Presses runs of action followed by a repaint of the editor (and
-// whatever else the action left to paint) beside the median repaint of the floor, the
-// two taking turns so that a busy spell of the machine falls on both alike.
+// A key pressed and released as the window system delivers it: the shortcut override
+// first (the window's commands are tried), then the press to the window's focus widget.
+void pressKey(
+    QWidget *window, Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString &text = {})
+{
+    QWidget *target = window->focusWidget();
+    if (!qt_sendShortcutOverrideEvent(target, 0, key, mods, text, false, 1)) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Prints the median of Presses runs of action and everything it leaves for the event
+// loop, its paint included, beside the median repaint of the floor, the two taking
+// turns so that a busy spell of the machine falls on both alike. The figures are the
+// thread's processor time: on a shared machine the wall clock mostly measures others.
 void perAction(const QString &what, TMemo &memo, const std::function<void()> &action)
 {
     GlyphRunWidget bare(memo.font(), visibleLines(memo), memo.viewport()->width());
     bare.resize(memo.viewport()->size());
     bare.show();
     settle();
+    const PaintCounter ourPaints(memo.viewport());
+    const PaintCounter barePaints(&bare);
     std::vector<double> ours;
     std::vector<double> floor;
     for (int i = 0; i < Presses; ++i) {
-        ours.push_back(elapsedMs([&] {
-            action();
-            memo.viewport()->repaint();
-            settle();
-        }));
-        floor.push_back(elapsedMs([&] {
-            bare.repaint();
-            settle();
-        }));
+        const double start = Bench::threadCpuMs();
+        action();
+        settle();
+        const double middle = Bench::threadCpuMs();
+        bare.update();
+        settle();
+        ours.push_back(middle - start);
+        floor.push_back(Bench::threadCpuMs() - middle);
     }
+    // Both must have painted on every turn, or the figures compare nothing.
+    if (ourPaints.paints < Presses || barePaints.paints < Presses)
+        qFatal("%s: %d and %d paints in %d turns", qPrintable(what), ourPaints.paints,
+            barePaints.paints, Presses);
     std::sort(ours.begin(), ours.end());
     std::sort(floor.begin(), floor.end());
-    Bench::row(what, ours[ours.size() / 2], floor[floor.size() / 2], "ms", 1.5);
+    Bench::row(what, 1000 * ours[ours.size() / 2], 1000 * floor[floor.size() / 2], "us", 1.5);
 }
 
-void actions()
+void actions(const QString &path)
 {
-    const CodePage &page = CodePage::get(1251);
-    TMemo memo(page);
-    memo.setFont(InterfaceFont::make());
-    memo.resize(405, 258);
-    memo.show();
-    QByteArray text = Bench::configLikeText(BigText);
-    text.replace("\r\n", "\n");
-    // A near hit for Find Next every hundred lines.
-    for (qsizetype at = 0; (at = text.indexOf("FILES=40", at)) >= 0; at += 40 * 100)
-        text.replace(at, 8, "FILES=41");
-    memo.setBytes(text);
+    Bench::SilentDialogs dialogs;
+    TForm1 form(&dialogs, {path}, CodePage::get(1251));
+    form.show();
+    form.activateWindow();
+    settle();
+    TMemo &memo = *form.findChild<TMemo *>(QStringLiteral("Memo1"));
     memo.setFocus();
     settle();
+    const qint64 length = memo.document().length();
 
-    memo.setSelStart(int(text.size() / 2));
+    memo.setSelStart(int(length / 2));
     memo.scrollCaret();
     settle();
-    perAction("key in the middle of 90 MB, painted (vs glyph runs)", memo, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&memo, &press);
-    });
+    perAction("key in the middle of 90 MB, to idle (vs glyph runs)", memo,
+        [&] { pressKey(&form, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
 
-    memo.setSelStart(int(text.size() / 3));
+    memo.setSelStart(int(length / 3));
     memo.scrollCaret();
     settle();
-    perAction("Page Down in 90 MB, painted (vs glyph runs)", memo, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(&memo, &press);
-    });
+    perAction("Page Down in 90 MB, to idle (vs glyph runs)", memo,
+        [&] { pressKey(&form, Qt::Key_PageDown); });
 
     TFindReplace find(TFindDialog::factory(nullptr, nullptr));
     find.setOptions({frDown});
     find.setEditControl(&memo);
     find.setShowDialogs(false);
     find.setFindText(QStringLiteral("FILES=41"));
-    memo.setSelStart(int(text.size() / 4));
+    memo.setSelStart(int(length / 4));
     find.FindNext();
     settle();
     perAction(
-        "Find Next, near hit in 90 MB, painted (vs glyph runs)", memo, [&] { find.FindNext(); });
+        "Find Next, near hit in 90 MB, to idle (vs glyph runs)", memo, [&] { find.FindNext(); });
     if (memo.selText() != QStringLiteral("FILES=41"))
         qFatal("Find Next missed the hit");
 }
@@ -209,7 +233,16 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ClassicStyle::apply();
-    actions();
+    QTemporaryDir dir;
+    const QString big = dir.filePath("config.sys");
+    QByteArray text = Bench::configLikeText(BigText);
+    // A near hit for Find Next every hundred lines.
+    for (qsizetype at = 0; (at = text.indexOf("FILES=40", at)) >= 0; at += 40 * 100)
+        text.replace(at, 8, "FILES=41");
+    Bench::writeFile(big, text);
+    text.clear();
+    actions(big);
+    QFile::remove(big);
     startUp();
     return 0;
 }
