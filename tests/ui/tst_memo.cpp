@@ -12,8 +12,10 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 // The editor on the document's bytes: keys, mouse, clipboard, input methods, undo, and
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void textTheWidgetWouldChangeIsConverted();
     void fontChangeIsNoEdit();
     void codePageChangeRedraws();
+    void whatIsShownIsAWholeRepaint_data();
+    void whatIsShownIsAWholeRepaint();
 
 private:
     // A shown, focused editor holding bytes (1251 unless said otherwise).
@@ -1014,6 +1018,60 @@ void TestMemo::codePageChangeRedraws()
     QVERIFY(after != before);
     QCOMPARE(after, render(*fresh));
     QVERIFY(!switched->modified());
+}
+
+void TestMemo::whatIsShownIsAWholeRepaint_data()
+{
+    // Steps: 'text types it, @offset puts the caret there, anything else is a key.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("typing and deleting on a line")
+        << QStringList{"@30", "'abc", "Backspace", "Delete", "Ctrl+Backspace"};
+    QTest::newRow("line breaks move the lines below")
+        << QStringList{"@30", "Return", "'x", "Return", "Backspace", "Backspace", "Backspace"};
+    QTest::newRow("a selection grows, shrinks and collapses")
+        << QStringList{"@30", "Shift+Down", "Shift+Down", "Shift+Right", "Shift+Up", "Shift+Up",
+               "Shift+Up", "Right", "Shift+End", "Left"};
+    QTest::newRow("undo far from a selection")
+        << QStringList{"@2", "'typed", "@200", "Shift+Down", "Shift+Down", "Alt+Backspace"};
+    QTest::newRow("typing widens the widest line") << QStringList{
+        "@5", "'a long stretch of typing", "'that keeps on going past", "'the edge", "Home"};
+    QTest::newRow("paging down and back")
+        << QStringList{"@30", "PgDown", "PgDown", "Shift+PgUp", "Up", "Ctrl+End", "Ctrl+Home"};
+    QTest::newRow("the last lines deleted") << QStringList{"Ctrl+End", "Shift+Up", "Shift+Up",
+        "Shift+Up", "Shift+Up", "Delete", "Backspace", "Ctrl+Home"};
+}
+
+void TestMemo::whatIsShownIsAWholeRepaint()
+{
+    QFETCH(QStringList, steps);
+    // The caret stays on, so that both pictures show it alike.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flash = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flash); });
+    QByteArray text;
+    for (int line = 0; line < 30; ++line)
+        text += "line " + QByteArray::number(line) + QByteArray(line % 7 * 3, 'w') + " \xe0\xe1\n";
+    auto memo = makeMemo(text);
+    memo->setSelStart(0);
+    for (const QString &step : steps) {
+        if (step.startsWith('\''))
+            typeText(*memo, step.mid(1));
+        else if (step.startsWith('@'))
+            memo->setSelStart(step.mid(1).toInt());
+        else
+            QTest::keySequence(memo.get(), QKeySequence(step));
+        QCoreApplication::processEvents();
+        // The window as it is on the screen, after whatever parts the step repainted,
+        // against the editor, scroll bars and all, painted afresh.
+        const QImage shown = memo->screen()
+                                 ->grabWindow(memo->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QImage whole(memo->size(), QImage::Format_RGB32);
+        memo->render(&whole);
+        QVERIFY2(shown == whole, qPrintable("after " + step));
+    }
 }
 
 BOOTPAD_UI_MAIN(TestMemo)

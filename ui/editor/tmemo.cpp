@@ -1,6 +1,7 @@
 #include "tmemo.h"
 
 #include "memoclipboard.h"
+#include "memoscrollbar.h"
 #include "tmemoaccessible.h"
 
 #include <QAccessible>
@@ -41,8 +42,14 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_widths(m_buffer, m_layout)
 {
     TMemoAccessible::install();
+    setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both bars are always shown: the scroll area's check whether to show or hide them,
+    // queued after every change of their range, would be an event-loop pass for nothing.
+    for (const QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptDrops(false);
@@ -116,10 +123,12 @@ void TMemo::setSelLength(int length)
 void TMemo::select(qsizetype anchor, qsizetype caret)
 {
     m_document->breakUndoRun();
+    const qsizetype oldStart = selStart();
+    const qsizetype oldEnd = selStart() + selLength();
     m_anchor = std::clamp<qsizetype>(anchor, 0, m_buffer.length());
     m_caret = std::clamp<qsizetype>(caret, 0, m_buffer.length());
     m_goalX = -1;
-    selectionChanged();
+    selectionChanged(oldStart, oldEnd);
 }
 
 QString TMemo::selText() const
@@ -127,10 +136,17 @@ QString TMemo::selText() const
     return m_document->decoded(selStart(), selLength());
 }
 
-void TMemo::selectionChanged()
+void TMemo::selectionChanged(qsizetype oldStart, qsizetype oldEnd)
 {
     restartBlink();
-    viewport()->update();
+    // What was selected and what is now differ only between the old and the new start
+    // and between the old and the new end.
+    const qsizetype start = selStart();
+    const qsizetype end = selStart() + selLength();
+    if (m_selectionShown && (oldStart != oldEnd || start != end)) {
+        updateOffsets(std::min(oldStart, start), std::max(oldStart, start));
+        updateOffsets(std::min(oldEnd, end), std::max(oldEnd, end));
+    }
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selection(this, selStart(), selStart() + selLength());
         selection.setCursorPosition(int(m_caret));
@@ -182,6 +198,9 @@ void TMemo::documentChanged(const TextDocument::Change &change)
         textReplaced();
         return;
     }
+    // A selection is shown where it was until it is painted again.
+    if (m_anchor != m_caret)
+        updateOffsets(selStart(), selStart() + selLength());
     m_anchor = mapped(m_anchor, change);
     m_caret = mapped(m_caret, change);
     m_goalX = -1;
@@ -189,7 +208,10 @@ void TMemo::documentChanged(const TextDocument::Change &change)
     lineWidthsChanged(change);
     updateScrollBars();
     restartBlink();
-    viewport()->update();
+    // The changed lines, and every line below them when lines came or went.
+    updateLines(m_buffer.lineOf(change.start),
+        change.linesChanged ? m_buffer.lineCount()
+                            : m_buffer.lineOf(change.start + change.insertedLength));
     if (!m_editing && QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
         QAccessible::updateAccessibility(&changed);
@@ -433,24 +455,57 @@ void TMemo::ensureVisible(qsizetype offset)
 
 // ---- Painting ----
 
-void TMemo::paintEvent(QPaintEvent *)
+void TMemo::paintEvent(QPaintEvent *e)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    const QRect dirty = e->rect();
+    painter.fillRect(dirty, palette().color(QPalette::Base));
     const int left = horizontalScrollBar()->value();
     const int right = left + viewport()->width();
-    const int height = viewport()->height();
     const int lineHeight = m_font->lineHeight();
-    for (qsizetype line = firstLine(); line < m_buffer.lineCount(); ++line) {
+    // The lines that cross the dirty rectangle, and one more either side: a glyph may
+    // reach a little into the next line, and a whole repaint would draw that part too.
+    const int skipped = std::max(0, (dirty.top() - TopMargin) / lineHeight - 1);
+    const int bottom = std::min(viewport()->height(), dirty.bottom() + 1 + lineHeight);
+    for (qsizetype line = firstLine() + skipped; line < m_buffer.lineCount(); ++line) {
         const int y = TopMargin + int(line - firstLine()) * lineHeight;
-        if (y >= height)
+        if (y >= bottom)
             break;
         paintLine(painter, line, y, left, right);
     }
-    if (!m_preedit.isEmpty())
+    m_caretDrawn = QRect();
+    if (!m_preedit.isEmpty()) {
         paintPreedit(painter);
-    else if (hasFocus() && m_caretShown)
-        painter.fillRect(QRect(caretPoint(), QSize(CaretWidth, lineHeight)), m_textColor);
+    } else if (hasFocus() && m_caretShown) {
+        m_caretDrawn = caretRect();
+        painter.fillRect(m_caretDrawn, m_textColor);
+    }
+}
+
+QRect TMemo::caretRect()
+{
+    return {caretPoint(), QSize(CaretWidth, m_font->lineHeight())};
+}
+
+void TMemo::updateLines(qsizetype first, qsizetype last)
+{
+    // In rows from the top of the view, kept to the view and a row either side.
+    const qsizetype top = firstLine();
+    const qsizetype rows = visibleLines() + 2;
+    const auto row
+        = [&](qsizetype line) { return int(std::clamp<qsizetype>(line - top, -1, rows)); };
+    // The rows either side too: the old glyphs of these lines may reach into them.
+    const int lineHeight = m_font->lineHeight();
+    const int y = TopMargin + (row(first) - 1) * lineHeight;
+    const int bottom = TopMargin + (row(last) + 2) * lineHeight;
+    viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
+}
+
+void TMemo::updateOffsets(qsizetype from, qsizetype to)
+{
+    const qsizetype length = m_buffer.length();
+    updateLines(m_buffer.lineOf(std::clamp<qsizetype>(from, 0, length)),
+        m_buffer.lineOf(std::clamp<qsizetype>(to, 0, length)));
 }
 
 int TMemo::preeditWidth() const
@@ -544,7 +599,9 @@ void TMemo::restartBlink()
         m_blink.start(flash / 2, this);
     else
         m_blink.stop();
-    viewport()->update();
+    // Where the caret was drawn, and where it goes.
+    viewport()->update(m_caretDrawn);
+    viewport()->update(caretRect());
     if (hasFocus() && QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, int(m_caret));
         QAccessible::updateAccessibility(&moved);
@@ -556,6 +613,7 @@ void TMemo::focusInEvent(QFocusEvent *e)
     QAbstractScrollArea::focusInEvent(e);
     m_selectionShown = true;
     restartBlink();
+    viewport()->update();
 }
 
 void TMemo::focusOutEvent(QFocusEvent *e)
@@ -571,7 +629,7 @@ void TMemo::timerEvent(QTimerEvent *e)
 {
     if (e->timerId() == m_blink.timerId()) {
         m_caretShown = !m_caretShown;
-        viewport()->update(QRect(caretPoint(), QSize(CaretWidth, m_font->lineHeight())));
+        viewport()->update(m_caretDrawn.united(caretRect()));
         return;
     }
     if (e->timerId() == m_autoScroll.timerId()) {

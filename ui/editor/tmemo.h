@@ -150,8 +150,15 @@ private:
     int visibleLines() const;
     qsizetype firstLine() const;
     QPoint caretPoint();
+    QRect caretRect();
+    // Repaints lines first to last of the text where they are in view (last may lie past
+    // the end), and the rows either side of them.
+    void updateLines(qsizetype first, qsizetype last);
+    // Repaints the lines of the offsets from and to, and every line between.
+    void updateOffsets(qsizetype from, qsizetype to);
     void ensureVisible(qsizetype offset);
-    void selectionChanged();
+    // The selection was [oldStart, oldEnd).
+    void selectionChanged(qsizetype oldStart, qsizetype oldEnd);
     void restartBlink();
     void dragTo(QPoint viewportPoint);
 
@@ -191,6 +198,8 @@ private:
         bool operator==(const Bars &) const = default;
     } m_bars;
     bool m_caretShown = true;
+    // Where the caret was last drawn, in the viewport; empty when it is not drawn.
+    QRect m_caretDrawn;
     bool m_selectionShown = false;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
