@@ -16,7 +16,6 @@ TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner)
     : TFindDialog(dialogs, owner, QStringLiteral("Find"))
 {
     setObjectName(QStringLiteral("FindDialog"));
-    layOutFind();
 }
 
 TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner, const QString &caption)
@@ -28,7 +27,16 @@ TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner, const QString &captio
     setModal(false);
     if (owner)
         setFont(owner->font());
+}
 
+void TFindDialog::buildWindow()
+{
+    buildCommonControls();
+    layOutFind();
+}
+
+void TFindDialog::buildCommonControls()
+{
     m_findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findWhat"));
@@ -132,6 +140,9 @@ void TFindDialog::execute()
     }
     if (OnShow)
         OnShow(this);
+    // The window's controls are made when it first opens: most runs never open it.
+    if (!m_findEdit)
+        buildWindow();
     loadWindow();
     placeOnOpening();
     show();

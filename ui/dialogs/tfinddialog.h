@@ -50,9 +50,13 @@ public:
     void done(int result) override;
 
 protected:
-    // For the Replace dialog: the common controls, not yet placed.
+    // For the Replace dialog.
     TFindDialog(Dialogs *dialogs, QWidget *owner, const QString &caption);
 
+    // Makes the window's controls and lays them out, when it first opens.
+    virtual void buildWindow();
+    // The controls both dialogs have, not yet placed.
+    void buildCommonControls();
     // Shows the object's state in the window as it opens.
     virtual void loadWindow();
     // Keeps the window's texts in the object as it closes.
@@ -62,13 +66,14 @@ protected:
     virtual void updateButtons();
     void press(TFindOption button);
 
-    QLabel *m_findLabel;
-    QLineEdit *m_findEdit;
-    QCheckBox *m_wholeWord;
-    QCheckBox *m_matchCase;
-    QPushButton *m_findNext;
-    QPushButton *m_cancel;
-    QPushButton *m_help;
+    // The window's controls; null until it first opens.
+    QLabel *m_findLabel = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QCheckBox *m_wholeWord = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QPushButton *m_findNext = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_help = nullptr;
     QString m_replaceText;
 
 private:

@@ -9,6 +9,11 @@ TReplaceDialog::TReplaceDialog(Dialogs *dialogs, QWidget *owner)
     : TFindDialog(dialogs, owner, QStringLiteral("Replace"))
 {
     setObjectName(QStringLiteral("ReplaceDialog"));
+}
+
+void TReplaceDialog::buildWindow()
+{
+    buildCommonControls();
     auto *replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
     m_replaceEdit = new QLineEdit(this);
     m_replaceEdit->setObjectName(QStringLiteral("replaceWith"));

@@ -14,12 +14,13 @@ public:
     void setReplaceText(const QString &text) override;
 
 protected:
+    void buildWindow() override;
     void loadWindow() override;
     void keepWindowTexts() override;
     void updateButtons() override;
 
 private:
-    QLineEdit *m_replaceEdit;
-    QPushButton *m_replace;
-    QPushButton *m_replaceAll;
+    QLineEdit *m_replaceEdit = nullptr;
+    QPushButton *m_replace = nullptr;
+    QPushButton *m_replaceAll = nullptr;
 };

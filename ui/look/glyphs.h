@@ -5,7 +5,8 @@
 
 namespace Glyphs {
 
-// A picture from the application's resources, by its base name ("open", "save" …).
+// A picture compiled into the program, by its base name ("open", "save" …); a null
+// pixmap for a name it does not have.
 QPixmap load(const QString &name);
 
 } // namespace Glyphs
