@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 // Qt's own: sends the shortcut override a key goes through before it is pressed, and
 // true when a shortcut took the key. QtTest sends keys with it.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k,
@@ -129,6 +131,8 @@ void perAction(const QString &what, TMemo &memo, const std::function<void()> &ac
 {
     GlyphRunWidget bare(memo.font(), visibleLines(memo), memo.viewport()->width());
     bare.resize(memo.viewport()->size());
+    // It fills its whole rectangle itself, as the editor does.
+    bare.setAttribute(Qt::WA_OpaquePaintEvent);
     bare.show();
     settle();
     const PaintCounter ourPaints(memo.viewport());
@@ -192,13 +196,31 @@ void actions(const QString &path)
         qFatal("Find Next missed the hit");
 }
 
-double medianRunMs(const QString &program, const QStringList &args, int runs)
+// The processor time of this process's ended children so far, user and system, in ms.
+double childrenCpuMs()
 {
-    return Bench::medianMs(runs, [&] {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(-1);
-    });
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// One run of program: its wall-clock time and its processor time, in milliseconds.
+std::pair<double, double> runOnce(const QString &program, const QStringList &args)
+{
+    const double cpuStart = childrenCpuMs();
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return {double(t.nsecsElapsed()) / 1e6, childrenCpuMs() - cpuStart};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void startUp()
@@ -210,21 +232,26 @@ void startUp()
     while (text.size() < 10 * 1000)
         text += "[386Enh]\r\ndevice=*vpicd\r\nEMMExclude=C000-CFFF\r\n";
     Bench::writeFile(file, text);
-    const int runs = 15;
+    const int runs = 21;
+    const QString bare = dir + "/startup_barefont";
+    const QString ours = dir + "/startup_bootpad";
     // Warm the file cache for both programs, then take turns so that a busy spell of the
     // machine falls on both alike.
-    medianRunMs(dir + "/startup_barefont", {file}, 2);
-    medianRunMs(dir + "/startup_bootpad", {file}, 2);
-    std::vector<double> bare;
-    std::vector<double> ours;
+    runOnce(bare, {file});
+    runOnce(ours, {file});
+    std::vector<double> bareWall, bareCpu, ourWall, ourCpu;
     for (int i = 0; i < runs; ++i) {
-        bare.push_back(medianRunMs(dir + "/startup_barefont", {file}, 1));
-        ours.push_back(medianRunMs(dir + "/startup_bootpad", {file}, 1));
+        const auto [bw, bc] = runOnce(bare, {file});
+        const auto [ow, oc] = runOnce(ours, {file});
+        bareWall.push_back(bw);
+        bareCpu.push_back(bc);
+        ourWall.push_back(ow);
+        ourCpu.push_back(oc);
     }
-    std::sort(bare.begin(), bare.end());
-    std::sort(ours.begin(), ours.end());
-    Bench::row("start-up, 10 KB file (vs bare window, same font)", ours[runs / 2], bare[runs / 2],
-        "ms", 1.3);
+    Bench::row("start-up, 10 KB file, painted (vs bare window, font)", median(ourWall),
+        median(bareWall), "ms", 1.3);
+    Bench::row(
+        "  the same in processor time, all threads", median(ourCpu), median(bareCpu), "ms", 1.3);
 }
 
 } // namespace

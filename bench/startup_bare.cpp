@@ -1,14 +1,26 @@
-// A bare Qt window program, shown and ended at once: the start-up baseline.
+// A bare Qt window program, ended as soon as its window has been painted: the start-up
+// baseline.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+class Window : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    Window window;
     window.resize(413, 328);
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

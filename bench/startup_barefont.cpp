@@ -1,9 +1,8 @@
-// A bare Qt window that reads a file and draws its first lines in the editor's font, shown
-// and ended at once: the start-up floor for the editor with a small file.
+// A bare Qt window that reads a file and draws its first lines in the editor's font, ended
+// as soon as it has painted them: the start-up floor for the editor with a small file.
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -23,6 +22,8 @@ protected:
         const int height = fontMetrics().height();
         for (qsizetype i = 0; i < m_lines.size() && i * height < this->height(); ++i)
             painter.drawText(4, 2 + int(i) * height + fontMetrics().ascent(), m_lines[i]);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     }
 
 private:
@@ -46,6 +47,5 @@ int main(int argc, char *argv[])
     window.setFont(font);
     window.resize(413, 328);
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,24 +1,52 @@
-// Bootpad's start-up as app/main.cpp does it, ending as soon as the window has been shown.
-#include "benchutil.h"
-
-#include "core/text/codepage.h"
-#include "syscolors.h"
-#include "tabout.h"
+// Bootpad's start-up as app/main.cpp does it, ending as soon as the editor has painted
+// the file's text for the first time.
+#include "bootpadapplication.h"
+#include "classicstyle.h"
+#include "core/file/hostpath.h"
+#include "core/text/localepages.h"
+#include "platformtranslations.h"
+#include "qtdialogs.h"
 #include "tform1.h"
+#include "tmemo.h"
+#include "windowactivator.h"
 
 #include <QApplication>
-#include <QStyleFactory>
-#include <QTimer>
+
+namespace {
+
+// Ends the program once the watched widget's first paint is done.
+class QuitAfterPaint : public QObject {
+public:
+    explicit QuitAfterPaint(QWidget *watched) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(SysColors::palette());
-    Bench::SilentDialogs dialogs;
-    TForm1 form1(&dialogs, QApplication::arguments().mid(1), CodePage::get(1252));
-    TAbout about(&form1);
+    const QStringList args = HostPath::arguments(argc, argv);
+    int qtArgc = 1;
+    BootpadApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bootpad"));
+    PlatformTranslations translations(QLocale::system());
+    ClassicStyle::apply();
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowActivator::install();
+
+    QtDialogs dialogs;
+    TForm1 form1(&dialogs, args, LocalePages::user());
+    const QuitAfterPaint quit(form1.findChild<TMemo *>(QStringLiteral("Memo1"))->viewport());
     form1.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    form1.activateWindow();
     return app.exec();
 }
