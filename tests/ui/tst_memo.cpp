@@ -39,6 +39,8 @@ private Q_SLOTS:
     void outOfCapacityLeavesTheText();
     void everyPrintableByteHasAGlyph_data();
     void everyPrintableByteHasAGlyph();
+    void upperHalfIsMeasuredWhereverFirstMeasured_data();
+    void upperHalfIsMeasuredWhereverFirstMeasured();
     void clicksCaretAndCellsAgree();
     void tabStopsFollowTheFont_data();
     void tabStopsFollowTheFont();
@@ -510,6 +512,41 @@ void TestMemo::everyPrintableByteHasAGlyph()
     // The soft hyphen shows as a hyphen, as wide as one.
     QVERIFY(byteFont.hasGlyph(0xad));
     QCOMPARE(byteFont.advance(0xad), byteFont.advance('-'));
+}
+
+void TestMemo::upperHalfIsMeasuredWhereverFirstMeasured_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("byNext"); // one byte after the other, else all at once
+    QTest::newRow("a word of upper bytes")
+        << QByteArray("\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7") << false;
+    QTest::newRow("one upper byte in a word") << QByteArray("abcdefg\xc8") << false;
+    QTest::newRow("upper bytes past the last word") << QByteArray("abcdefgh\xc9\xca") << false;
+    QTest::newRow("one by one") << QByteArray("\xcb\xcc") << true;
+}
+
+void TestMemo::upperHalfIsMeasuredWhereverFirstMeasured()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byNext);
+    // A font fresh for each row, so that this measure is its first of the upper half.
+    QFont font("Liberation Sans");
+    font.setPointSizeF(8.25);
+    const CodePage &page = CodePage::get(1251);
+    const ByteFont byteFont(font, page);
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    int x = 0;
+    if (byNext) {
+        for (const uchar b : bytes)
+            x = byteFont.next(x, b);
+    } else {
+        x = byteFont.advanceOver(0, data, bytes.size());
+    }
+    // Each character as wide as Qt lays it out alone.
+    int want = 0;
+    for (const QChar ch : page.decode(bytes))
+        want += QFontMetrics(font).horizontalAdvance(ch);
+    QCOMPARE(x, want);
 }
 
 void TestMemo::clicksCaretAndCellsAgree()

@@ -34,16 +34,12 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
         if (chars[b] == QChar(SoftHyphen))
             chars[b] = QLatin1Char('-');
     }
-    // All 256 glyphs and their advances in one go each: a font's first use costs a good
-    // part of start-up.
+    // All 256 glyphs in one go: a font's first use costs a good part of start-up.
     QList<quint32> glyphs(256, 0);
-    QList<QPointF> advances;
     // In: room for 256 glyphs; out: how many were written.
     int count = 256;
-    if (m_raw.isValid() && m_raw.glyphIndexesForChars(chars.data(), 256, glyphs.data(), &count)
-        && count == 256)
-        advances = m_raw.advancesForGlyphIndexes(glyphs);
-    else
+    if (!m_raw.isValid() || !m_raw.glyphIndexesForChars(chars.data(), 256, glyphs.data(), &count)
+        || count != 256)
         glyphs.fill(0);
     for (int b = 0; b < 256; ++b) {
         const QChar ch = chars[b];
@@ -61,12 +57,37 @@ ByteFont::ByteFont(const QFont &font, const CodePage &page)
             // without a character: a hollow box shows where they are.
             m_kind[b] = Kind::Control;
             m_advance[b] = std::max(4, m_average);
-        } else if (glyph != 0) {
-            m_kind[b] = Kind::Glyph;
-            m_advance[b] = std::max(0, qRound(advances[b].x()));
         } else {
-            m_kind[b] = Kind::Fallback;
-            m_advance[b] = std::max(0, metrics.horizontalAdvance(ch));
+            m_kind[b] = glyph != 0 ? Kind::Glyph : Kind::Fallback;
+        }
+    }
+    measureGlyphs(0, 0x80);
+}
+
+void ByteFont::measureUpper() const
+{
+    m_upperMeasured = true;
+    measureGlyphs(0x80, 0x100);
+}
+
+void ByteFont::measureGlyphs(int from, int to) const
+{
+    // The font's glyphs in one go.
+    QList<quint32> glyphs;
+    for (int b = from; b < to; ++b) {
+        if (m_kind[b] == Kind::Glyph)
+            glyphs.append(m_glyph[b]);
+    }
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    qsizetype next = 0;
+    for (int b = from; b < to; ++b) {
+        if (m_kind[b] == Kind::Glyph) {
+            m_advance[b] = std::max(0, qRound(advances.value(next++).x()));
+        } else if (m_kind[b] == Kind::Fallback) {
+            // A character the font lacks is drawn from another font: as wide as it is there.
+            const QChar ch = m_page->toUnicode(uchar(b));
+            m_advance[b] = std::max(0,
+                QFontMetrics(m_font).horizontalAdvance(ch == QChar(SoftHyphen) ? QChar('-') : ch));
         }
     }
 }
@@ -143,11 +164,13 @@ int ByteFont::advanceOver(int x, const uchar *bytes, qsizetype count) const
         for (; runEnd - bytes >= 8; bytes += 8) {
             std::uint64_t word;
             std::memcpy(&word, bytes, sizeof word);
+            if ((word & 0x8080808080808080U) != 0 && !m_upperMeasured)
+                measureUpper();
             for (int k = 0; k < 8; ++k)
                 sums[k % 4] += m_advance[(word >> (8 * k)) & 0xff];
         }
         for (; bytes != runEnd; ++bytes)
-            sums[0] += m_advance[*bytes];
+            sums[0] += advance(*bytes);
         x += sums[0] + sums[1] + sums[2] + sums[3];
         if (tab) {
             x = next(x, '\t');

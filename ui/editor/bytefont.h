@@ -26,13 +26,18 @@ public:
     // Tab stops lie every this many pixels from the start of the line: eight average
     // characters, as the edit control puts them.
     int tabWidth() const { return m_tabWidth; }
-    int advance(uchar byte) const { return m_advance[byte]; }
+    int advance(uchar byte) const
+    {
+        if (byte >= 0x80 && !m_upperMeasured)
+            measureUpper();
+        return m_advance[byte];
+    }
     // Whether byte is drawn from the font's own glyph (in one run with its neighbours).
     bool hasGlyph(uchar byte) const { return m_kind[byte] == Kind::Glyph; }
     // Where the next character starts when byte starts at x (x from the line's start).
     int next(int x, uchar byte) const
     {
-        return byte == '\t' ? (x / m_tabWidth + 1) * m_tabWidth : x + m_advance[byte];
+        return byte == '\t' ? (x / m_tabWidth + 1) * m_tabWidth : x + advance(byte);
     }
     // Where the character after count bytes starts when the first starts at x.
     int advanceOver(int x, const uchar *bytes, qsizetype count) const;
@@ -40,7 +45,17 @@ public:
     // line is as wide in one as in the other.
     bool advancesLike(const ByteFont &other) const
     {
+        complete();
+        other.complete();
         return m_tabWidth == other.m_tabWidth && m_advance == other.m_advance;
+    }
+    // The upper half of the bytes is measured when one of them is first measured, which
+    // many texts never need: each glyph measured costs a glyph loaded. Measuring on
+    // other threads needs it done first.
+    void complete() const
+    {
+        if (!m_upperMeasured)
+            measureUpper();
     }
 
     // Draws count bytes whose cells start at the given x positions (relative to origin's
@@ -50,6 +65,9 @@ public:
 
 private:
     enum class Kind : uchar { Glyph, Fallback, Nul, Control, Blank };
+    // The advances of the bytes in [from, to) that are drawn from a font.
+    void measureGlyphs(int from, int to) const;
+    void measureUpper() const;
     // Draws the bytes that have no glyph of the font: NUL, control characters and
     // characters the font lacks.
     void drawOthers(QPainter &painter, QPoint origin, const uchar *bytes, const int *xs, int count,
@@ -62,7 +80,8 @@ private:
     int m_ascent = 0;
     int m_average = 0;
     int m_tabWidth = 8;
-    std::array<int, 256> m_advance{};
+    mutable std::array<int, 256> m_advance{};
+    mutable bool m_upperMeasured = false;
     std::array<quint32, 256> m_glyph{};
     std::array<Kind, 256> m_kind{};
     // The glyph run being built; kept so that a repaint allocates nothing.

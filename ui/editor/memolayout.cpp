@@ -68,6 +68,8 @@ void MemoLayout::measureInHalves(Marks &marks, qsizetype lineStart, qsizetype up
         for (qsizetype k = first; k < last; ++k)
             widths[size_t(k)] = advanceOver(from + k * Block, from + (k + 1) * Block, 0);
     };
+    // The font measures what it has not yet measured on this thread only.
+    m_font->complete();
     std::future<void> secondHalf;
     try {
         secondHalf = std::async(std::launch::async, measure, count / 2, count);

@@ -107,6 +107,8 @@ void MemoWidths::measureAll()
     }
     std::vector<Entry> found;
     if (split < length) {
+        // The font measures what it has not yet measured on this thread only.
+        m_font->complete();
         std::future<std::vector<Entry>> second;
         try {
             second = std::async(std::launch::async,
