@@ -1,7 +1,7 @@
 #include "memoscrollbar.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -36,16 +36,16 @@ void MemoScrollBar::paintEvent(QPaintEvent *e)
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QStyle::SubControl track = QStyle::SC_ScrollBarGroove;
+    const QRect track
+        = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
     // A repaint inside the track, as a moved thumb asks for, draws the thumb and the
     // track's two parts alone: the arrow buttons cost as much as all the rest. Pressed
     // parts are drawn by the bar itself, which knows which one is down.
-    if (m_pressed
-        || !style()->subControlRect(QStyle::CC_ScrollBar, &option, track, this).contains(e->rect())) {
+    if (m_pressed || !track.contains(e->rect())) {
         QScrollBar::paintEvent(e);
     } else {
-        option.subControls
-            = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddPage | QStyle::SC_ScrollBarSubPage;
+        option.subControls = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarAddPage
+            | QStyle::SC_ScrollBarSubPage;
         option.activeSubControls = QStyle::SC_None;
         QPainter painter(this);
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
