@@ -5,6 +5,7 @@
 #include "platformtranslations.h"
 #include "qtdialogs.h"
 #include "syncpoint.h"
+#include "tabout.h"
 #include "tform1.h"
 #include "windowactivator.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char *argv[])
 
     QtDialogs dialogs;
     TForm1 form1(&dialogs, args, LocalePages::user());
+    TAbout about(&form1);
+    about.hide();
+    form1.setAbout(&about);
     app.setOutOfMemoryHandler([&dialogs, &form1] {
         dialogs.showError(&form1, QStringLiteral("Text exceeds memo capacity"));
     });

@@ -6,6 +6,7 @@
 #include "core/text/localepages.h"
 #include "platformtranslations.h"
 #include "qtdialogs.h"
+#include "tabout.h"
 #include "tform1.h"
 #include "tmemo.h"
 #include "windowactivator.h"
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
 
     QtDialogs dialogs;
     TForm1 form1(&dialogs, args, LocalePages::user());
+    TAbout about(&form1);
+    about.hide();
+    form1.setAbout(&about);
     const QuitAfterPaint quit(form1.findChild<TMemo *>(QStringLiteral("Memo1"))->viewport());
     form1.show();
     form1.activateWindow();

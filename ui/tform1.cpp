@@ -405,8 +405,6 @@ void TForm1::N6Click(QObject *)
 
 void TForm1::mu7Click(QObject *)
 {
-    // Made when first asked for, then kept, so that it opens where it was left.
-    if (!m_about)
-        m_about = new TAbout(this);
-    m_about->exec();
+    if (m_about)
+        m_about->exec();
 }

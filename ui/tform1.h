@@ -53,8 +53,7 @@ public:
     QWidget *clientArea() const { return m_client; }
     // The print command's printer and job, kept for the window's whole life.
     PrintJob *printJob();
-    // The About box the About command shows; without one given, the command makes its own
-    // the first time.
+    // The About box the About command shows; the application creates it after the window.
     void setAbout(TAbout *about) { m_about = about; }
 
 public Q_SLOTS:

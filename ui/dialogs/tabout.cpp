@@ -40,7 +40,17 @@ TAbout::TAbout(QWidget *parent)
     Label1->setText(QString::fromUtf8("Редактор системных\n           файлов\n\n"
                                       "Bootpad\nLinux, 2026\ngithub.com/bootpad"));
     Label1->move(8, 8);
-    Label1->adjustSize();
+}
+
+void TAbout::showEvent(QShowEvent *e)
+{
+    // Laying the text out loads its font, which start-up need not wait for: the label
+    // takes its size when the box first shows.
+    if (!m_labelSized) {
+        Label1->adjustSize();
+        m_labelSized = true;
+    }
+    QDialog::showEvent(e);
 }
 
 void TAbout::TransparentButton1Click(QObject *)

@@ -25,4 +25,8 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_labelSized = false;
 };
