@@ -1,4 +1,5 @@
-// Start-up to the window shown with a 10 KB file, against a bare Qt window program.
+// Start-up until the window has painted a 10 KB file, against a bare Qt window program that
+// draws no text (so loads no font): bench_actions has the row with the same font.
 #include "benchutil.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,19 @@ int main(int argc, char **argv)
         f.write("[386Enh]\r\ndevice=*vpicd\r\nEMMExclude=C000-CFFF\r\n");
     f.close();
     const int runs = 15;
-    // Warm the file cache for both programs before timing.
+    // Warm the file cache for both programs, then take turns so that a busy spell of the
+    // machine falls on both alike.
     medianRunMs(dir + "/startup_bare", {}, 2);
     medianRunMs(dir + "/startup_bootpad", {file}, 2);
-    const double bare = medianRunMs(dir + "/startup_bare", {}, runs);
-    const double ours = medianRunMs(dir + "/startup_bootpad", {file}, runs);
-    Bench::row("start-up to the window shown, 10 KB file", ours, bare, "ms", 1.5);
+    std::vector<double> bare;
+    std::vector<double> ours;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(medianRunMs(dir + "/startup_bare", {}, 1));
+        ours.push_back(medianRunMs(dir + "/startup_bootpad", {file}, 1));
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(ours.begin(), ours.end());
+    Bench::row(
+        "start-up to the window shown, 10 KB file", ours[runs / 2], bare[runs / 2], "ms", 1.5);
     return 0;
 }
