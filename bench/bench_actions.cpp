@@ -21,8 +21,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 // Qt's own: sends the shortcut override a key goes through before it is pressed, and
 // true when a shortcut took the key. QtTest sends keys with it.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k,
@@ -196,27 +194,6 @@ void actions(const QString &path)
         qFatal("Find Next missed the hit");
 }
 
-// The processor time of this process's ended children so far, user and system, in ms.
-double childrenCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// One run of program: its wall-clock time and its processor time, in milliseconds.
-std::pair<double, double> runOnce(const QString &program, const QStringList &args)
-{
-    const double cpuStart = childrenCpuMs();
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return {double(t.nsecsElapsed()) / 1e6, childrenCpuMs() - cpuStart};
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -237,18 +214,18 @@ void startUp()
     const QString ours = dir + "/startup_bootpad";
     // Warm the file cache for both programs, then take turns so that a busy spell of the
     // machine falls on both alike.
-    runOnce(bare, {file});
-    runOnce(ours, {file});
+    Bench::runUntilReady(bare, {file});
+    Bench::runUntilReady(ours, {file});
     std::vector<double> bareWall, bareCpu, ourWall, ourCpu;
     for (int i = 0; i < runs; ++i) {
-        const auto [bw, bc] = runOnce(bare, {file});
-        const auto [ow, oc] = runOnce(ours, {file});
-        bareWall.push_back(bw);
-        bareCpu.push_back(bc);
-        ourWall.push_back(ow);
-        ourCpu.push_back(oc);
+        const Bench::Ready b = Bench::runUntilReady(bare, {file});
+        const Bench::Ready o = Bench::runUntilReady(ours, {file});
+        bareWall.push_back(b.wallMs);
+        bareCpu.push_back(b.cpuMs);
+        ourWall.push_back(o.wallMs);
+        ourCpu.push_back(o.cpuMs);
     }
-    Bench::row("start-up, 10 KB file, painted (vs bare window, font)", median(ourWall),
+    Bench::row("start-up, 10 KB file, until painted (vs bare, font)", median(ourWall),
         median(bareWall), "ms", 1.3);
     Bench::row(
         "  the same in processor time, all threads", median(ourCpu), median(bareCpu), "ms", 1.3);

@@ -10,13 +10,9 @@
 
 namespace {
 
-double medianRunMs(const QString &program, const QStringList &args, int runs)
+double wallMs(const QString &program, const QStringList &args)
 {
-    return Bench::medianMs(runs, [&] {
-        QProcess p;
-        p.start(program, args);
-        p.waitForFinished(-1);
-    });
+    return Bench::runUntilReady(program, args).wallMs;
 }
 
 } // namespace
@@ -35,17 +31,17 @@ int main(int argc, char **argv)
     const int runs = 15;
     // Warm the file cache for both programs, then take turns so that a busy spell of the
     // machine falls on both alike.
-    medianRunMs(dir + "/startup_bare", {}, 2);
-    medianRunMs(dir + "/startup_bootpad", {file}, 2);
+    wallMs(dir + "/startup_bare", {});
+    wallMs(dir + "/startup_bootpad", {file});
     std::vector<double> bare;
     std::vector<double> ours;
     for (int i = 0; i < runs; ++i) {
-        bare.push_back(medianRunMs(dir + "/startup_bare", {}, 1));
-        ours.push_back(medianRunMs(dir + "/startup_bootpad", {file}, 1));
+        bare.push_back(wallMs(dir + "/startup_bare", {}));
+        ours.push_back(wallMs(dir + "/startup_bootpad", {file}));
     }
     std::sort(bare.begin(), bare.end());
     std::sort(ours.begin(), ours.end());
-    Bench::row(
-        "start-up to the window shown, 10 KB file", ours[runs / 2], bare[runs / 2], "ms", 1.5);
+    Bench::row("start-up until painted, 10 KB file (vs bare window)", ours[runs / 2],
+        bare[runs / 2], "ms", 1.5);
     return 0;
 }

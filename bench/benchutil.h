@@ -97,6 +97,32 @@ inline Figure medianChild(const QString &mode, const QString &path, int runs)
     return median;
 }
 
+// What a start-up program (startupready.h) reports: the wall-clock time from its start
+// until it was ready, and the processor time of its threads until then, in milliseconds.
+struct Ready {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Starts a start-up program, takes its report of being ready, and lets it end.
+inline Ready runUntilReady(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    QByteArray out;
+    while (!out.contains('\n') && p.waitForReadyRead(-1))
+        out += p.readAllStandardOutput();
+    const double wallMs = double(t.nsecsElapsed()) / 1e6;
+    p.waitForFinished(-1);
+    const QList<QByteArray> words = out.split('\n').first().split(' ');
+    if (words.size() != 2 || words[0] != "ready")
+        qFatal("%s did not report ready", qPrintable(program));
+    return {wallMs, words[1].toDouble()};
+}
+
 // One row of the table bench.sh prints: what, our figure, the baseline, their ratio, the goal.
 inline void row(const QString &what, double ours, double baseline, const QString &unit, double goal)
 {

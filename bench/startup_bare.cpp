@@ -1,5 +1,7 @@
-// A bare Qt window program, ended as soon as its window has been painted: the start-up
-// baseline.
+// A bare Qt window program, reporting ready as soon as its window has been painted: the
+// start-up baseline.
+#include "startupready.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -10,7 +12,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QCoreApplication::instance(), [] { Bench::reportReadyAndQuit(); },
+            Qt::QueuedConnection);
     }
 };
 

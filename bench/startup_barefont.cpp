@@ -1,5 +1,7 @@
-// A bare Qt window that reads a file and draws its first lines in the editor's font, ended
-// as soon as it has painted them: the start-up floor for the editor with a small file.
+// A bare Qt window that reads a file and draws its first lines in the editor's font, reporting
+// ready as soon as it has painted them: the start-up floor for the editor with a small file.
+#include "startupready.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -23,7 +25,8 @@ protected:
         for (qsizetype i = 0; i < m_lines.size() && i * height < this->height(); ++i)
             painter.drawText(4, 2 + int(i) * height + fontMetrics().ascent(), m_lines[i]);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QCoreApplication::instance(), [] { Bench::reportReadyAndQuit(); },
+            Qt::QueuedConnection);
     }
 
 private:

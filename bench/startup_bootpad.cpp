@@ -1,11 +1,12 @@
-// Bootpad's start-up as app/main.cpp does it, ending as soon as the editor has painted
-// the file's text for the first time.
+// Bootpad's start-up as app/main.cpp does it, reporting ready and ending as soon as the
+// editor has painted the file's text for the first time.
 #include "bootpadapplication.h"
 #include "classicstyle.h"
 #include "core/file/hostpath.h"
 #include "core/text/localepages.h"
 #include "platformtranslations.h"
 #include "qtdialogs.h"
+#include "startupready.h"
 #include "tabout.h"
 #include "tform1.h"
 #include "tmemo.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// Ends the program once the watched widget's first paint is done.
+// Reports ready once the watched widget's first paint is done.
 class QuitAfterPaint : public QObject {
 public:
     explicit QuitAfterPaint(QWidget *watched) { watched->installEventFilter(this); }
@@ -25,7 +26,8 @@ protected:
     {
         if (e->type() == QEvent::Paint) {
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+                QCoreApplication::instance(), [] { Bench::reportReadyAndQuit(); },
+                Qt::QueuedConnection);
         }
         return false;
     }
