@@ -1,5 +1,6 @@
 #include "formcontrol.h"
 #include "formfixture.h"
+#include "glyphs.h"
 #include "pixels.h"
 #include "scripteddialogs.h"
 #include "syscolors.h"
@@ -18,6 +19,10 @@
 #include "treplacedialog.h"
 #include "ttransparentbutton.h"
 #include "uitestmain.h"
+
+#include "../../resources/glyphs/icon.xpm"
+#include "../../resources/glyphs/menuglyphs.xpm"
+#include "../../resources/glyphs/open.xpm"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,6 +74,8 @@ private Q_SLOTS:
     void draggingTheBandMovesTheWindow();
 
     void glyphSheet();
+    void picturesReadAsQImageReadsThem_data();
+    void picturesReadAsQImageReadsThem();
     void menuEntrySizes_data();
     void menuEntrySizes();
     void selectedAndSeparatorDrawing();
@@ -283,6 +290,37 @@ void TestMenus::draggingTheBandMovesTheWindow()
 }
 
 // ---- The menus ----
+
+void TestMenus::picturesReadAsQImageReadsThem_data()
+{
+    // The lines of an XPM picture.
+    QTest::addColumn<QList<QByteArray>>("xpm");
+    const auto lines = [](const char *const *xpm) {
+        const QList<QByteArray> header = QByteArray(xpm[0]).split(' ');
+        QList<QByteArray> all;
+        for (int i = 0; i < 1 + header[2].toInt() + header[1].toInt(); ++i)
+            all.append(xpm[i]);
+        return all;
+    };
+    QTest::newRow("the menu sheet") << lines(menuglyphs_xpm);
+    QTest::newRow("the window icon") << lines(icon_xpm);
+    QTest::newRow("a tool button") << lines(open_xpm);
+    // Pictures of other forms are left to QImage, and come out as it reads them.
+    QTest::newRow("two characters a pixel")
+        << QList<QByteArray>{"2 1 2 2", "aa c #FF0000", "bb c #0000FF", "aabb"};
+    QTest::newRow("colours by name") << QList<QByteArray>{"2 1 2 1", "a c None", "b c black", "ab"};
+    QTest::newRow("a short row") << QList<QByteArray>{"3 2 1 1", "a c #102030", "aaa", "a"};
+    QTest::newRow("a short colour") << QList<QByteArray>{"1 1 1 1", "a c #10203", "a"};
+}
+
+void TestMenus::picturesReadAsQImageReadsThem()
+{
+    QFETCH(QList<QByteArray>, xpm);
+    std::vector<const char *> lines;
+    for (const QByteArray &line : xpm)
+        lines.push_back(line.constData());
+    QCOMPARE(Glyphs::decode(lines.data()), QImage(lines.data()));
+}
 
 void TestMenus::glyphSheet()
 {
