@@ -896,6 +896,11 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         narrowMany += QByteArray(150, 'i') + "\n";
     QTest::newRow("fewer bytes of wide letters among many lines")
         << QByteArray(narrowMany + wide) << 9.75 << QStringList();
+    QByteArray longNarrow;
+    for (int i = 0; i < 40; ++i)
+        longNarrow += QByteArray(160, 'i') + "\n";
+    QTest::newRow("a short line of the widest letters after many long narrow lines") << QByteArray(
+        longNarrow + QByteArray(50, 'W') + "\n" + longNarrow) << 9.75 << QStringList();
     QTest::newRow("fewer bytes made wide by tabs among many lines")
         << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once

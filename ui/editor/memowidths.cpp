@@ -98,29 +98,24 @@ void MemoWidths::measureAll()
     m_widest.clear();
     m_bound = 0;
     const qsizetype length = m_buffer->length();
-    // The second half starts after a line break near the middle.
-    qsizetype split = length;
-    if (length >= ParallelBytes) {
-        const qsizetype line = m_buffer->lineOf(length / 2);
-        if (line + 1 < m_buffer->lineCount())
-            split = m_buffer->lineStart(line + 1);
-    }
+    const qsizetype lines = m_buffer->lineCount();
+    // The second half starts at the line after the one holding the middle byte.
+    qsizetype split = lines;
+    if (length >= ParallelBytes)
+        split = std::min(lines, m_buffer->lineOf(length / 2) + 1);
     std::vector<Entry> found;
-    if (split < length) {
+    if (split < lines) {
         std::future<std::vector<Entry>> second;
         try {
-            second = std::async(std::launch::async,
-                [this, split, length] { return measureStretch(split, length, 0); });
+            second = std::async(
+                std::launch::async, [this, split, lines] { return measureLines(split, lines); });
         } catch (const std::system_error &) {
         }
-        found = measureStretch(0, split, 0);
-        std::vector<Entry> rest = second.valid() ? second.get() : measureStretch(split, length, 0);
-        const qsizetype firstLine = m_buffer->lineOf(split);
-        for (Entry &e : rest)
-            e.line += firstLine;
+        found = measureLines(0, split);
+        std::vector<Entry> rest = second.valid() ? second.get() : measureLines(split, lines);
         found.insert(found.end(), rest.begin(), rest.end());
     } else {
-        found = measureStretch(0, length, 0);
+        found = measureLines(0, lines);
     }
     // Each stretch gave its widest lines and, last, the bound on its others.
     for (const Entry &e : found) {
@@ -134,10 +129,47 @@ void MemoWidths::measureAll()
     m_known = true;
 }
 
-std::vector<MemoWidths::Entry> MemoWidths::measureStretch(
-    qsizetype from, qsizetype to, qsizetype firstLine) const
+int MemoWidths::widestAdvance() const
 {
-    // The widest Kept lines in a min-heap, and the widest of the others (line -1).
+    int widest = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\n' && byte != '\t')
+            widest = std::max(widest, m_font->advance(uchar(byte)));
+    }
+    return widest;
+}
+
+bool MemoWidths::holdsTab(qsizetype firstLine, qsizetype endLine) const
+{
+    const qsizetype from = m_buffer->lineStart(firstLine);
+    const qsizetype to
+        = endLine < m_buffer->lineCount() ? m_buffer->lineStart(endLine) : m_buffer->length();
+    const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
+    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
+        if (!piece.isEmpty() && std::memchr(piece.data(), '\t', size_t(piece.size())))
+            return true;
+    }
+    return false;
+}
+
+int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
+{
+    // Four running sums, so that the table reads do not wait for each other.
+    const ByteFont &font = *m_font;
+    int sums[4] = {0, 0, 0, 0};
+    const uchar *end = bytes + count;
+    for (; end - bytes >= 4; bytes += 4) {
+        for (int k = 0; k < 4; ++k)
+            sums[k] += font.advance(bytes[k]);
+    }
+    for (; bytes != end; ++bytes)
+        sums[0] += font.advance(*bytes);
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
+std::vector<MemoWidths::Entry> MemoWidths::measureLines(qsizetype first, qsizetype end) const
+{
+    // The widest Kept lines in a min-heap, and a bound on the width of the others (line -1).
     std::vector<Entry> heap;
     heap.reserve(Kept + 1);
     int others = 0;
@@ -155,30 +187,48 @@ std::vector<MemoWidths::Entry> MemoWidths::measureStretch(
             heap.pop_back();
         }
     };
+    // A line's bytes lie before the buffer's gap, after it, or, for one line, on both sides.
+    const TextBuffer::Pieces text = m_buffer->all();
+    const qsizetype gap = text.first.size();
+    const auto beforeGap = [&](qsizetype start) {
+        return reinterpret_cast<const uchar *>(text.first.data()) + start;
+    };
+    const auto afterGap = [&](qsizetype start) {
+        return reinterpret_cast<const uchar *>(text.second.data()) + (start - gap);
+    };
     const ByteFont &font = *m_font;
-    qsizetype line = firstLine;
-    int x = 0;
-    const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
-    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        const auto *p = reinterpret_cast<const uchar *>(piece.data());
-        const uchar *end = p + piece.size();
-        // Line by line between the breaks memchr finds; a line that goes on into the
-        // next piece carries its width there.
-        while (p != end) {
-            const auto *lineEnd = static_cast<const uchar *>(std::memchr(p, '\n', size_t(end - p)));
-            const uchar *stop = lineEnd ? lineEnd : end;
-            x = font.advanceOver(x, p, stop - p);
-            if (!lineEnd)
-                break;
-            lineEnded(line++, x);
-            x = 0;
-            p = lineEnd + 1;
-        }
+    if (holdsTab(first, end)) {
+        // A tab's advance depends on where it starts: each line from its start.
+        m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
+            int x = 0;
+            if (start < gap)
+                x = font.advanceOver(x, beforeGap(start), std::min(stop, gap) - start);
+            if (stop > gap)
+                x = font.advanceOver(
+                    x, afterGap(std::max(start, gap)), stop - std::max(start, gap));
+            lineEnded(line, x);
+        });
+        heap.push_back({-1, others});
+        return heap;
     }
-    // The text's last line has no break after it; a stretch ending inside the text ends
-    // at a line start, so its last line is empty and belongs to the next stretch.
-    if (to == m_buffer->length())
+    // Without tabs a line's width is the sum of its bytes' advances, and no byte advances
+    // more than the widest advance: a line whose length times that cannot reach the
+    // narrowest of the widest lines found so far needs no measuring, that product
+    // bounding it. On a long file most lines are skipped so.
+    const qint64 perByte = widestAdvance();
+    m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
+        const qint64 most = perByte * (stop - start);
+        if (heap.size() == Kept && most <= heap.front().width) {
+            others = std::max(others, int(most));
+            return;
+        }
+        int x = 0;
+        if (start < gap)
+            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start);
+        if (stop > gap)
+            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap));
         lineEnded(line, x);
+    });
     heap.push_back({-1, others});
     return heap;
 }

@@ -38,8 +38,14 @@ private:
     static constexpr size_t Kept = 32;
 
     void measureAll();
-    // Measures the lines starting in bytes [from, to) of the text (from a line's start).
-    std::vector<Entry> measureStretch(qsizetype from, qsizetype to, qsizetype firstLine) const;
+    // The widest Kept of the lines [first, end) and, last (line -1), a bound on the rest.
+    std::vector<Entry> measureLines(qsizetype first, qsizetype end) const;
+    // Whether the lines [first, end) hold a tab.
+    bool holdsTab(qsizetype first, qsizetype end) const;
+    // The widest advance of a byte other than a tab.
+    int widestAdvance() const;
+    // The advances of count bytes that hold no tab, added up.
+    int sumAdvances(const uchar *bytes, qsizetype count) const;
     void consider(qsizetype line, int width);
 
     const TextBuffer *m_buffer;
