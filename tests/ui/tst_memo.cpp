@@ -899,8 +899,16 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
     QByteArray longNarrow;
     for (int i = 0; i < 40; ++i)
         longNarrow += QByteArray(160, 'i') + "\n";
-    QTest::newRow("a short line of the widest letters after many long narrow lines") << QByteArray(
-        longNarrow + QByteArray(50, 'W') + "\n" + longNarrow) << 9.75 << QStringList();
+    const QByteArray shortWide = longNarrow + QByteArray(50, 'W') + "\n" + longNarrow;
+    QTest::newRow("a short line of the widest letters after many long narrow lines")
+        << shortWide << 9.75 << QStringList();
+    // Over 4 MiB, which is measured on two threads, lines too short to count skipped.
+    const QByteArray bigShortWide = longNarrow.repeated(330) + shortWide + longNarrow.repeated(330);
+    QTest::newRow("the same among 4 MiB") << bigShortWide << 9.75 << QStringList();
+    QTest::newRow("4 MiB, a line split by the gap, measured again")
+        << bigShortWide << 9.75 << QStringList{"caret 1000", "type x", "font 12"};
+    QTest::newRow("4 MiB with a tab") << QByteArray(bigShortWide + "\t\tend") << 9.75
+                                      << QStringList{"caret 1000", "type x", "font 12"};
     QTest::newRow("fewer bytes made wide by tabs among many lines")
         << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once

@@ -5,6 +5,7 @@
 #include "memolayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -99,6 +100,7 @@ void MemoWidths::measureAll()
     m_bound = 0;
     const qsizetype length = m_buffer->length();
     const qsizetype lines = m_buffer->lineCount();
+    const Summing summing = summingFor(length);
     // The second half starts at the line after the one holding the middle byte.
     qsizetype split = lines;
     if (length >= ParallelBytes)
@@ -107,15 +109,16 @@ void MemoWidths::measureAll()
     if (split < lines) {
         std::future<std::vector<Entry>> second;
         try {
-            second = std::async(
-                std::launch::async, [this, split, lines] { return measureLines(split, lines); });
+            second = std::async(std::launch::async,
+                [this, split, lines, &summing] { return measureLines(split, lines, summing); });
         } catch (const std::system_error &) {
         }
-        found = measureLines(0, split);
-        std::vector<Entry> rest = second.valid() ? second.get() : measureLines(split, lines);
+        found = measureLines(0, split, summing);
+        std::vector<Entry> rest
+            = second.valid() ? second.get() : measureLines(split, lines, summing);
         found.insert(found.end(), rest.begin(), rest.end());
     } else {
-        found = measureLines(0, lines);
+        found = measureLines(0, lines, summing);
     }
     // Each stretch gave its widest lines and, last, the bound on its others.
     for (const Entry &e : found) {
@@ -127,6 +130,26 @@ void MemoWidths::measureAll()
     std::sort(m_widest.begin(), m_widest.end(),
         [](const Entry &a, const Entry &b) { return a.width > b.width; });
     m_known = true;
+}
+
+MemoWidths::Summing MemoWidths::summingFor(qsizetype length) const
+{
+    // A short text is summed byte by byte, which asks the font for the advances of the
+    // bytes it holds only.
+    Summing summing;
+    if (length < ParallelBytes)
+        return summing;
+    summing.perByte = widestAdvance();
+    // Two bytes at a time from a table of every pair's advances, where a pair's fits in
+    // a byte: half the table reads.
+    if (2 * summing.perByte <= 0xff) {
+        summing.pairs.resize(1 << 16);
+        for (int pair = 0; pair < (1 << 16); ++pair) {
+            summing.pairs[size_t(pair)]
+                = quint8(m_font->advance(uchar(pair & 0xff)) + m_font->advance(uchar(pair >> 8)));
+        }
+    }
+    return summing;
 }
 
 int MemoWidths::widestAdvance() const
@@ -152,12 +175,21 @@ bool MemoWidths::holdsTab(qsizetype firstLine, qsizetype endLine) const
     return false;
 }
 
-int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
+int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count, const Summing &summing) const
 {
     // Four running sums, so that the table reads do not wait for each other.
-    const ByteFont &font = *m_font;
     int sums[4] = {0, 0, 0, 0};
     const uchar *end = bytes + count;
+    if (!summing.pairs.empty()) {
+        const quint8 *pairs = summing.pairs.data();
+        for (; end - bytes >= 8; bytes += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, sizeof word);
+            for (int k = 0; k < 4; ++k)
+                sums[k] += pairs[(word >> (16 * k)) & 0xffff];
+        }
+    }
+    const ByteFont &font = *m_font;
     for (; end - bytes >= 4; bytes += 4) {
         for (int k = 0; k < 4; ++k)
             sums[k] += font.advance(bytes[k]);
@@ -167,7 +199,8 @@ int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
-std::vector<MemoWidths::Entry> MemoWidths::measureLines(qsizetype first, qsizetype end) const
+std::vector<MemoWidths::Entry> MemoWidths::measureLines(
+    qsizetype first, qsizetype end, const Summing &summing) const
 {
     // The widest Kept lines in a min-heap, and a bound on the width of the others (line -1).
     std::vector<Entry> heap;
@@ -214,19 +247,19 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(qsizetype first, qsizety
     // Without tabs a line's width is the sum of its bytes' advances, and no byte advances
     // more than the widest advance: a line whose length times that cannot reach the
     // narrowest of the widest lines found so far needs no measuring, that product
-    // bounding it. On a long file most lines are skipped so.
-    const qint64 perByte = widestAdvance();
+    // bounding it. On a long file many lines are skipped so.
+    const qint64 perByte = summing.perByte;
     m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
         const qint64 most = perByte * (stop - start);
-        if (heap.size() == Kept && most <= heap.front().width) {
+        if (perByte >= 0 && heap.size() == Kept && most <= heap.front().width) {
             others = std::max(others, int(most));
             return;
         }
         int x = 0;
         if (start < gap)
-            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start);
+            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start, summing);
         if (stop > gap)
-            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap));
+            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap), summing);
         lineEnded(line, x);
     });
     heap.push_back({-1, others});

@@ -36,16 +36,24 @@ private:
         int width;
     };
     static constexpr size_t Kept = 32;
+    // How the lines of a long text are summed: the widest advance of a byte other than a
+    // tab (-1: lines are not skipped by it), and the advances of every pair of bytes
+    // (empty: byte by byte).
+    struct Summing {
+        int perByte = -1;
+        std::vector<quint8> pairs;
+    };
 
     void measureAll();
+    Summing summingFor(qsizetype length) const;
     // The widest Kept of the lines [first, end) and, last (line -1), a bound on the rest.
-    std::vector<Entry> measureLines(qsizetype first, qsizetype end) const;
+    std::vector<Entry> measureLines(qsizetype first, qsizetype end, const Summing &summing) const;
     // Whether the lines [first, end) hold a tab.
     bool holdsTab(qsizetype first, qsizetype end) const;
     // The widest advance of a byte other than a tab.
     int widestAdvance() const;
     // The advances of count bytes that hold no tab, added up.
-    int sumAdvances(const uchar *bytes, qsizetype count) const;
+    int sumAdvances(const uchar *bytes, qsizetype count, const Summing &summing) const;
     void consider(qsizetype line, int width);
 
     const TextBuffer *m_buffer;
