@@ -905,10 +905,13 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
     // Over 4 MiB, which is measured on two threads, lines too short to count skipped.
     const QByteArray bigShortWide = longNarrow.repeated(330) + shortWide + longNarrow.repeated(330);
     QTest::newRow("the same among 4 MiB") << bigShortWide << 9.75 << QStringList();
-    QTest::newRow("4 MiB, a line split by the gap, measured again")
-        << bigShortWide << 9.75 << QStringList{"caret 1000", "type x", "font 12"};
-    QTest::newRow("4 MiB with a tab") << QByteArray(bigShortWide + "\t\tend") << 9.75
-                                      << QStringList{"caret 1000", "type x", "font 12"};
+    // The editor's gap in the middle of the widest line, a few bytes past a whole word.
+    const QStringList typeInWidest
+        = {QString("caret %1").arg(bigShortWide.indexOf('W') + 25), "type x", "font 12"};
+    QTest::newRow("4 MiB, the widest line split by the gap, measured again")
+        << bigShortWide << 9.75 << typeInWidest;
+    QTest::newRow("4 MiB with a tab")
+        << QByteArray(bigShortWide + "\t\tend") << 9.75 << typeInWidest;
     QTest::newRow("fewer bytes made wide by tabs among many lines")
         << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once

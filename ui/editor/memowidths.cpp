@@ -5,6 +5,8 @@
 #include "memolayout.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -14,6 +16,99 @@ namespace {
 
 // A stretch this long or longer is measured in two halves at once.
 constexpr qsizetype ParallelBytes = 4 << 20;
+
+// Eight bytes whose advances count nothing in a table of pairs: line breaks.
+constexpr std::uint64_t Breaks = 0x0a0a0a0a0a0a0a0aULL;
+
+// The advances of eight bytes, from a table of every pair's.
+inline qint64 sumOfWord(const quint8 *pairs, std::uint64_t word)
+{
+    return qint64(pairs[word & 0xffff]) + pairs[(word >> 16) & 0xffff]
+        + pairs[(word >> 32) & 0xffff] + pairs[word >> 48];
+}
+
+// S(p), the advances of the text's bytes before offset p with '\n' counting nothing, for
+// offsets asked in increasing order: a line's width is the difference of the sums at its
+// two ends. A stretch of the text at a time is summed eight bytes at a time, so that
+// lines of mixed length cost no branch on where each one ends; the pairs' table counts
+// '\n' as nothing. Needs the bytes of a word in memory order from its low end.
+class RunningSums {
+public:
+    RunningSums(const TextBuffer::Pieces &text, const quint8 *pairs, qsizetype from)
+        : m_first(reinterpret_cast<const uchar *>(text.first.data()))
+        , m_gap(text.first.size())
+        , m_second(reinterpret_cast<const uchar *>(text.second.data()))
+        , m_total(text.size())
+        , m_pairs(pairs)
+        , m_end(from)
+        , m_prefix(size_t(Stretch / 8 + 1))
+    {
+        nextStretch();
+    }
+
+    qint64 at(qsizetype offset)
+    {
+        while (offset > m_end)
+            nextStretch();
+        const qsizetype into = offset - m_start;
+        const qsizetype word = into / 8;
+        if (word >= m_words)
+            return m_prefix[size_t(m_words)] + sumOfBytes(m_start + 8 * m_words, offset);
+        const int kept = int(into % 8);
+        if (kept == 0)
+            return m_prefix[size_t(word)];
+        // The word's first bytes, the rest made breaks.
+        const std::uint64_t mask = (std::uint64_t(1) << (8 * kept)) - 1;
+        return m_prefix[size_t(word)]
+            + sumOfWord(m_pairs, (load(m_start + 8 * word) & mask) | (Breaks & ~mask));
+    }
+
+private:
+    static constexpr qsizetype Stretch = 32 * 1024;
+
+    const uchar *bytesAt(qsizetype offset) const
+    {
+        return offset < m_gap ? m_first + offset : m_second + (offset - m_gap);
+    }
+    std::uint64_t load(qsizetype offset) const
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytesAt(offset), sizeof word);
+        return word;
+    }
+    qint64 sumOfBytes(qsizetype from, qsizetype to) const
+    {
+        qint64 sum = 0;
+        for (qsizetype i = from; i < to; ++i)
+            sum += m_pairs[*bytesAt(i) | ('\n' << 8)];
+        return sum;
+    }
+    // The next stretch, within one side of the gap.
+    void nextStretch()
+    {
+        const qint64 startSum = m_endSum;
+        m_start = m_end;
+        m_end = std::min(m_start + Stretch, m_start < m_gap ? m_gap : m_total);
+        m_words = (m_end - m_start) / 8;
+        m_prefix[0] = startSum;
+        for (qsizetype k = 0; k < m_words; ++k)
+            m_prefix[size_t(k + 1)]
+                = m_prefix[size_t(k)] + sumOfWord(m_pairs, load(m_start + 8 * k));
+        m_endSum = m_prefix[size_t(m_words)] + sumOfBytes(m_start + 8 * m_words, m_end);
+    }
+
+    const uchar *m_first;
+    qsizetype m_gap;
+    const uchar *m_second;
+    qsizetype m_total;
+    const quint8 *m_pairs;
+    // The stretch [m_start, m_end), with S at each of its whole words' starts and at its end.
+    qsizetype m_start = 0;
+    qsizetype m_end;
+    qsizetype m_words = 0;
+    std::vector<qint64> m_prefix;
+    qint64 m_endSum = 0;
+};
 
 } // namespace
 
@@ -144,10 +239,11 @@ MemoWidths::Summing MemoWidths::summingFor(qsizetype length) const
     // a byte: half the table reads.
     if (2 * summing.perByte <= 0xff) {
         summing.pairs.resize(1 << 16);
-        for (int pair = 0; pair < (1 << 16); ++pair) {
-            summing.pairs[size_t(pair)]
-                = quint8(m_font->advance(uchar(pair & 0xff)) + m_font->advance(uchar(pair >> 8)));
-        }
+        // A line holds no '\n': the table counts it as nothing, for sums across lines.
+        const auto advance
+            = [this](int byte) { return byte == '\n' ? 0 : m_font->advance(uchar(byte)); };
+        for (int pair = 0; pair < (1 << 16); ++pair)
+            summing.pairs[size_t(pair)] = quint8(advance(pair & 0xff) + advance(pair >> 8));
     }
     return summing;
 }
@@ -240,6 +336,18 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
                 x = font.advanceOver(
                     x, afterGap(std::max(start, gap)), stop - std::max(start, gap));
             lineEnded(line, x);
+        });
+        heap.push_back({-1, others});
+        return heap;
+    }
+    if (!summing.pairs.empty() && std::endian::native == std::endian::little) {
+        // Without tabs a line's width is the sum of its bytes' advances.
+        RunningSums sums(text, summing.pairs.data(), m_buffer->lineStart(first));
+        qint64 before = 0;
+        m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype, qsizetype stop) {
+            const qint64 after = sums.at(stop);
+            lineEnded(line, int(std::min<qint64>(after - before, INT_MAX)));
+            before = after;
         });
         heap.push_back({-1, others});
         return heap;
