@@ -910,6 +910,8 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         = {QString("caret %1").arg(bigShortWide.indexOf('W') + 25), "type x", "font 12"};
     QTest::newRow("4 MiB, the widest line split by the gap, measured again")
         << bigShortWide << 9.75 << typeInWidest;
+    QTest::newRow("one line of 4 MiB")
+        << QByteArray(QByteArray(1 << 21, 'i') + QByteArray(1 << 21, 'W')) << 9.75 << QStringList();
     QTest::newRow("4 MiB with a tab")
         << QByteArray(bigShortWide + "\t\tend") << 9.75 << typeInWidest;
     QTest::newRow("fewer bytes made wide by tabs among many lines")

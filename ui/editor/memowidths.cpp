@@ -112,6 +112,45 @@ private:
 
 } // namespace
 
+// The widest Kept lines of a stretch in a min-heap, and a bound on the width of the others.
+class MemoWidths::Widest {
+public:
+    Widest() { m_heap.reserve(Kept + 1); }
+    void add(qsizetype line, int width)
+    {
+        if (cannotEnter(width)) {
+            bound(width);
+            return;
+        }
+        m_heap.push_back({line, width});
+        std::push_heap(m_heap.begin(), m_heap.end(), wider);
+        if (m_heap.size() > Kept) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), wider);
+            bound(m_heap.back().width);
+            m_heap.pop_back();
+        }
+    }
+    // Whether a line this wide would not be among the widest.
+    bool cannotEnter(qint64 width) const
+    {
+        return m_heap.size() == Kept && width <= m_heap.front().width;
+    }
+    // A line outside the widest is no wider than width.
+    void bound(int width) { m_others = std::max(m_others, width); }
+    // The widest lines, then the bound on the others as line -1.
+    std::vector<Entry> take()
+    {
+        m_heap.push_back({-1, m_others});
+        return std::move(m_heap);
+    }
+
+private:
+    static bool wider(const Entry &a, const Entry &b) { return a.width > b.width; }
+
+    std::vector<Entry> m_heap;
+    int m_others = 0;
+};
+
 MemoWidths::MemoWidths(const TextBuffer &buffer, MemoLayout &layout)
     : m_buffer(&buffer)
     , m_layout(&layout)
@@ -201,7 +240,9 @@ void MemoWidths::measureAll()
     if (length >= ParallelBytes)
         split = std::min(lines, m_buffer->lineOf(length / 2) + 1);
     std::vector<Entry> found;
-    if (split < lines) {
+    if (summedInHalves(summing)) {
+        found = sumHalves(summing);
+    } else if (split < lines) {
         std::future<std::vector<Entry>> second;
         try {
             second = std::async(std::launch::async,
@@ -295,27 +336,62 @@ int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count, const Summing &
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
+bool MemoWidths::summedInHalves(const Summing &summing) const
+{
+    return !summing.pairs.empty() && std::endian::native == std::endian::little
+        && !holdsTab(0, m_buffer->lineCount());
+}
+
+std::vector<MemoWidths::Entry> MemoWidths::sumHalves(const Summing &summing) const
+{
+    // Sums add up across any byte, so the halves meet in the middle of the text even
+    // inside a line (a text of one long line is summed in two halves too): the line
+    // holding the middle byte is the sum of the part each half has of it.
+    const qsizetype length = m_buffer->length();
+    const qsizetype middle = length / 2;
+    const qsizetype middleLine = m_buffer->lineOf(middle);
+    const qsizetype lines = m_buffer->lineCount();
+    qint64 head = 0;
+    qint64 tail = 0;
+    std::future<std::vector<Entry>> second;
+    const auto secondHalf = [this, middle, middleLine, lines, length, &summing, &tail] {
+        return sumLines(middle, middleLine, lines, length, summing, &tail, nullptr);
+    };
+    try {
+        second = std::async(std::launch::async, secondHalf);
+    } catch (const std::system_error &) {
+    }
+    std::vector<Entry> found = sumLines(0, 0, middleLine, middle, summing, nullptr, &head);
+    std::vector<Entry> rest = second.valid() ? second.get() : secondHalf();
+    found.insert(found.end(), rest.begin(), rest.end());
+    found.push_back({middleLine, int(std::min<qint64>(head + tail, INT_MAX))});
+    return found;
+}
+
+std::vector<MemoWidths::Entry> MemoWidths::sumLines(qsizetype from, qsizetype first, qsizetype end,
+    qsizetype to, const Summing &summing, qint64 *firstPart, qint64 *lastPart) const
+{
+    Widest widest;
+    RunningSums sums(m_buffer->all(), summing.pairs.data(), from);
+    qint64 before = 0;
+    m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype, qsizetype stop) {
+        const qint64 after = sums.at(stop);
+        if (firstPart && line == first)
+            *firstPart = after;
+        else
+            widest.add(line, int(std::min<qint64>(after - before, INT_MAX)));
+        before = after;
+    });
+    if (lastPart)
+        *lastPart = sums.at(to) - before;
+    return widest.take();
+}
+
 std::vector<MemoWidths::Entry> MemoWidths::measureLines(
     qsizetype first, qsizetype end, const Summing &summing) const
 {
-    // The widest Kept lines in a min-heap, and a bound on the width of the others (line -1).
-    std::vector<Entry> heap;
-    heap.reserve(Kept + 1);
-    int others = 0;
-    const auto wider = [](const Entry &a, const Entry &b) { return a.width > b.width; };
-    const auto lineEnded = [&](qsizetype line, int width) {
-        if (heap.size() == Kept && width <= heap.front().width) {
-            others = std::max(others, width);
-            return;
-        }
-        heap.push_back({line, width});
-        std::push_heap(heap.begin(), heap.end(), wider);
-        if (heap.size() > Kept) {
-            std::pop_heap(heap.begin(), heap.end(), wider);
-            others = std::max(others, heap.back().width);
-            heap.pop_back();
-        }
-    };
+    Widest widest;
+    const auto lineEnded = [&](qsizetype line, int width) { widest.add(line, width); };
     // A line's bytes lie before the buffer's gap, after it, or, for one line, on both sides.
     const TextBuffer::Pieces text = m_buffer->all();
     const qsizetype gap = text.first.size();
@@ -337,21 +413,11 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
                     x, afterGap(std::max(start, gap)), stop - std::max(start, gap));
             lineEnded(line, x);
         });
-        heap.push_back({-1, others});
-        return heap;
+        return widest.take();
     }
-    if (!summing.pairs.empty() && std::endian::native == std::endian::little) {
-        // Without tabs a line's width is the sum of its bytes' advances.
-        RunningSums sums(text, summing.pairs.data(), m_buffer->lineStart(first));
-        qint64 before = 0;
-        m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype, qsizetype stop) {
-            const qint64 after = sums.at(stop);
-            lineEnded(line, int(std::min<qint64>(after - before, INT_MAX)));
-            before = after;
-        });
-        heap.push_back({-1, others});
-        return heap;
-    }
+    // Without tabs a line's width is the sum of its bytes' advances.
+    if (!summing.pairs.empty() && std::endian::native == std::endian::little)
+        return sumLines(m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr);
     // Without tabs a line's width is the sum of its bytes' advances, and no byte advances
     // more than the widest advance: a line whose length times that cannot reach the
     // narrowest of the widest lines found so far needs no measuring, that product
@@ -359,8 +425,8 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
     const qint64 perByte = summing.perByte;
     m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
         const qint64 most = perByte * (stop - start);
-        if (perByte >= 0 && heap.size() == Kept && most <= heap.front().width) {
-            others = std::max(others, int(most));
+        if (perByte >= 0 && widest.cannotEnter(most)) {
+            widest.bound(int(most));
             return;
         }
         int x = 0;
@@ -370,6 +436,5 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
             x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap), summing);
         lineEnded(line, x);
     });
-    heap.push_back({-1, others});
-    return heap;
+    return widest.take();
 }

@@ -44,8 +44,20 @@ private:
         std::vector<quint8> pairs;
     };
 
+    class Widest;
+
     void measureAll();
     Summing summingFor(qsizetype length) const;
+    // Whether the whole text is summed in two halves split at its middle byte: a long
+    // text without tabs.
+    bool summedInHalves(const Summing &summing) const;
+    std::vector<Entry> sumHalves(const Summing &summing) const;
+    // The widths of the lines [first, end) by running sums from offset from, which lies
+    // in line first: when firstPart is given, the part of that line from there is put
+    // in it instead; when lastPart is given, the part of the line after the last from
+    // its start to offset to.
+    std::vector<Entry> sumLines(qsizetype from, qsizetype first, qsizetype end, qsizetype to,
+        const Summing &summing, qint64 *firstPart, qint64 *lastPart) const;
     // The widest Kept of the lines [first, end) and, last (line -1), a bound on the rest.
     std::vector<Entry> measureLines(qsizetype first, qsizetype end, const Summing &summing) const;
     // Whether the lines [first, end) hold a tab.
