@@ -912,8 +912,11 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         << bigShortWide << 9.75 << typeInWidest;
     QTest::newRow("one line of 4 MiB")
         << QByteArray(QByteArray(1 << 21, 'i') + QByteArray(1 << 21, 'W')) << 9.75 << QStringList();
-    QTest::newRow("4 MiB with a tab")
-        << QByteArray(bigShortWide + "\t\tend") << 9.75 << typeInWidest;
+    // The widest line made so by tabs, in either half.
+    QTest::newRow("4 MiB, tabs at the start")
+        << QByteArray(QByteArray(20, '\t') + "x\n" + bigShortWide) << 9.75 << typeInWidest;
+    QTest::newRow("4 MiB, tabs at the end")
+        << QByteArray(bigShortWide + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QTest::newRow("fewer bytes made wide by tabs among many lines")
         << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once

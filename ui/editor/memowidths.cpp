@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -48,8 +49,10 @@ public:
 
     qint64 at(qsizetype offset)
     {
-        while (offset > m_end)
+        while (offset > m_end && !m_sawTab)
             nextStretch();
+        if (m_sawTab)
+            return 0;
         const qsizetype into = offset - m_start;
         const qsizetype word = into / 8;
         if (word >= m_words)
@@ -62,6 +65,10 @@ public:
         return m_prefix[size_t(word)]
             + sumOfWord(m_pairs, (load(m_start + 8 * word) & mask) | (Breaks & ~mask));
     }
+
+    // Whether a stretch summed so far holds a tab, which the sums do not account for:
+    // from the first one on, every sum is 0.
+    bool sawTab() const { return m_sawTab; }
 
 private:
     static constexpr qsizetype Stretch = 32 * 1024;
@@ -90,6 +97,8 @@ private:
         m_start = m_end;
         m_end = std::min(m_start + Stretch, m_start < m_gap ? m_gap : m_total);
         m_words = (m_end - m_start) / 8;
+        // Looked for while the stretch is in the cache anyway.
+        m_sawTab = m_end > m_start && std::memchr(bytesAt(m_start), '\t', size_t(m_end - m_start));
         m_prefix[0] = startSum;
         for (qsizetype k = 0; k < m_words; ++k)
             m_prefix[size_t(k + 1)]
@@ -108,6 +117,7 @@ private:
     qsizetype m_words = 0;
     std::vector<qint64> m_prefix;
     qint64 m_endSum = 0;
+    bool m_sawTab = false;
 };
 
 } // namespace
@@ -240,8 +250,11 @@ void MemoWidths::measureAll()
     if (length >= ParallelBytes)
         split = std::min(lines, m_buffer->lineOf(length / 2) + 1);
     std::vector<Entry> found;
-    if (summedInHalves(summing)) {
-        found = sumHalves(summing);
+    std::optional<std::vector<Entry>> halves;
+    if (maySumInHalves(summing))
+        halves = sumHalves(summing);
+    if (halves) {
+        found = std::move(*halves);
     } else if (split < lines) {
         std::future<std::vector<Entry>> second;
         try {
@@ -336,13 +349,12 @@ int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count, const Summing &
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
-bool MemoWidths::summedInHalves(const Summing &summing) const
+bool MemoWidths::maySumInHalves(const Summing &summing)
 {
-    return !summing.pairs.empty() && std::endian::native == std::endian::little
-        && !holdsTab(0, m_buffer->lineCount());
+    return !summing.pairs.empty() && std::endian::native == std::endian::little;
 }
 
-std::vector<MemoWidths::Entry> MemoWidths::sumHalves(const Summing &summing) const
+std::optional<std::vector<MemoWidths::Entry>> MemoWidths::sumHalves(const Summing &summing) const
 {
     // Sums add up across any byte, so the halves meet in the middle of the text even
     // inside a line (a text of one long line is summed in two halves too): the line
@@ -353,23 +365,28 @@ std::vector<MemoWidths::Entry> MemoWidths::sumHalves(const Summing &summing) con
     const qsizetype lines = m_buffer->lineCount();
     qint64 head = 0;
     qint64 tail = 0;
+    bool tabBefore = false;
+    bool tabAfter = false;
     std::future<std::vector<Entry>> second;
-    const auto secondHalf = [this, middle, middleLine, lines, length, &summing, &tail] {
-        return sumLines(middle, middleLine, lines, length, summing, &tail, nullptr);
+    const auto secondHalf = [this, middle, middleLine, lines, length, &summing, &tail, &tabAfter] {
+        return sumLines(middle, middleLine, lines, length, summing, &tail, nullptr, &tabAfter);
     };
     try {
         second = std::async(std::launch::async, secondHalf);
     } catch (const std::system_error &) {
     }
-    std::vector<Entry> found = sumLines(0, 0, middleLine, middle, summing, nullptr, &head);
+    std::vector<Entry> found
+        = sumLines(0, 0, middleLine, middle, summing, nullptr, &head, &tabBefore);
     std::vector<Entry> rest = second.valid() ? second.get() : secondHalf();
+    if (tabBefore || tabAfter)
+        return std::nullopt;
     found.insert(found.end(), rest.begin(), rest.end());
     found.push_back({middleLine, int(std::min<qint64>(head + tail, INT_MAX))});
     return found;
 }
 
 std::vector<MemoWidths::Entry> MemoWidths::sumLines(qsizetype from, qsizetype first, qsizetype end,
-    qsizetype to, const Summing &summing, qint64 *firstPart, qint64 *lastPart) const
+    qsizetype to, const Summing &summing, qint64 *firstPart, qint64 *lastPart, bool *sawTab) const
 {
     Widest widest;
     RunningSums sums(m_buffer->all(), summing.pairs.data(), from);
@@ -384,6 +401,8 @@ std::vector<MemoWidths::Entry> MemoWidths::sumLines(qsizetype from, qsizetype fi
     });
     if (lastPart)
         *lastPart = sums.at(to) - before;
+    if (sawTab)
+        *sawTab = sums.sawTab();
     return widest.take();
 }
 
@@ -417,7 +436,8 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
     }
     // Without tabs a line's width is the sum of its bytes' advances.
     if (!summing.pairs.empty() && std::endian::native == std::endian::little)
-        return sumLines(m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr);
+        return sumLines(
+            m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr, nullptr);
     // Without tabs a line's width is the sum of its bytes' advances, and no byte advances
     // more than the widest advance: a line whose length times that cannot reach the
     // narrowest of the widest lines found so far needs no measuring, that product
