@@ -32,7 +32,7 @@ inline qint64 sumOfWord(const quint8 *pairs, std::uint64_t word)
 // offsets asked in increasing order: a line's width is the difference of the sums at its
 // two ends. A stretch of the text at a time is summed eight bytes at a time, so that
 // lines of mixed length cost no branch on where each one ends; the pairs' table counts
-// '\n' as nothing. Needs the bytes of a word in memory order from its low end.
+// '\n' as nothing.
 class RunningSums {
 public:
     RunningSums(const TextBuffer::Pieces &text, const quint8 *pairs, qsizetype from)
@@ -61,7 +61,9 @@ public:
         if (kept == 0)
             return m_prefix[size_t(word)];
         // The word's first bytes, the rest made breaks.
-        const std::uint64_t mask = (std::uint64_t(1) << (8 * kept)) - 1;
+        const std::uint64_t low = (std::uint64_t(1) << (8 * kept)) - 1;
+        const std::uint64_t mask
+            = std::endian::native == std::endian::little ? low : ~(~low >> (8 * kept));
         return m_prefix[size_t(word)]
             + sumOfWord(m_pairs, (load(m_start + 8 * word) & mask) | (Breaks & ~mask));
     }
@@ -128,7 +130,7 @@ public:
     Widest() { m_heap.reserve(Kept + 1); }
     void add(qsizetype line, int width)
     {
-        if (cannotEnter(width)) {
+        if (m_heap.size() == Kept && width <= m_heap.front().width) {
             bound(width);
             return;
         }
@@ -139,11 +141,6 @@ public:
             bound(m_heap.back().width);
             m_heap.pop_back();
         }
-    }
-    // Whether a line this wide would not be among the widest.
-    bool cannotEnter(qint64 width) const
-    {
-        return m_heap.size() == Kept && width <= m_heap.front().width;
     }
     // A line outside the widest is no wider than width.
     void bound(int width) { m_others = std::max(m_others, width); }
@@ -288,10 +285,9 @@ MemoWidths::Summing MemoWidths::summingFor(qsizetype length) const
     Summing summing;
     if (length < ParallelBytes)
         return summing;
-    summing.perByte = widestAdvance();
     // Two bytes at a time from a table of every pair's advances, where a pair's fits in
     // a byte: half the table reads.
-    if (2 * summing.perByte <= 0xff) {
+    if (2 * widestAdvance() <= 0xff) {
         summing.pairs.resize(1 << 16);
         // A line holds no '\n': the table counts it as nothing, for sums across lines.
         const auto advance
@@ -325,21 +321,12 @@ bool MemoWidths::holdsTab(qsizetype firstLine, qsizetype endLine) const
     return false;
 }
 
-int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count, const Summing &summing) const
+int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
 {
     // Four running sums, so that the table reads do not wait for each other.
+    const ByteFont &font = *m_font;
     int sums[4] = {0, 0, 0, 0};
     const uchar *end = bytes + count;
-    if (!summing.pairs.empty()) {
-        const quint8 *pairs = summing.pairs.data();
-        for (; end - bytes >= 8; bytes += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes, sizeof word);
-            for (int k = 0; k < 4; ++k)
-                sums[k] += pairs[(word >> (16 * k)) & 0xffff];
-        }
-    }
-    const ByteFont &font = *m_font;
     for (; end - bytes >= 4; bytes += 4) {
         for (int k = 0; k < 4; ++k)
             sums[k] += font.advance(bytes[k]);
@@ -351,7 +338,7 @@ int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count, const Summing &
 
 bool MemoWidths::maySumInHalves(const Summing &summing)
 {
-    return !summing.pairs.empty() && std::endian::native == std::endian::little;
+    return !summing.pairs.empty();
 }
 
 std::optional<std::vector<MemoWidths::Entry>> MemoWidths::sumHalves(const Summing &summing) const
@@ -435,25 +422,15 @@ std::vector<MemoWidths::Entry> MemoWidths::measureLines(
         return widest.take();
     }
     // Without tabs a line's width is the sum of its bytes' advances.
-    if (!summing.pairs.empty() && std::endian::native == std::endian::little)
+    if (!summing.pairs.empty())
         return sumLines(
             m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr, nullptr);
-    // Without tabs a line's width is the sum of its bytes' advances, and no byte advances
-    // more than the widest advance: a line whose length times that cannot reach the
-    // narrowest of the widest lines found so far needs no measuring, that product
-    // bounding it. On a long file many lines are skipped so.
-    const qint64 perByte = summing.perByte;
     m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
-        const qint64 most = perByte * (stop - start);
-        if (perByte >= 0 && widest.cannotEnter(most)) {
-            widest.bound(int(most));
-            return;
-        }
         int x = 0;
         if (start < gap)
-            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start, summing);
+            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start);
         if (stop > gap)
-            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap), summing);
+            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap));
         lineEnded(line, x);
     });
     return widest.take();

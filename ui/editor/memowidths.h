@@ -37,11 +37,9 @@ private:
         int width;
     };
     static constexpr size_t Kept = 32;
-    // How the lines of a long text are summed: the widest advance of a byte other than a
-    // tab (-1: lines are not skipped by it), and the advances of every pair of bytes
+    // How the lines of a long text are summed: from the advances of every pair of bytes
     // (empty: byte by byte).
     struct Summing {
-        int perByte = -1;
         std::vector<quint8> pairs;
     };
 
@@ -67,7 +65,7 @@ private:
     // The widest advance of a byte other than a tab.
     int widestAdvance() const;
     // The advances of count bytes that hold no tab, added up.
-    int sumAdvances(const uchar *bytes, qsizetype count, const Summing &summing) const;
+    int sumAdvances(const uchar *bytes, qsizetype count) const;
     void consider(qsizetype line, int width);
 
     const TextBuffer *m_buffer;
