@@ -1,5 +1,5 @@
-// The Linux calls of the file code: files without a name until they are complete, and
-// disk space reserved ahead of a write.
+// The Linux calls of the file code: files without a name until they are complete, disk
+// space reserved ahead of a write, and writing to disk started early.
 
 #include "core/file/fileiounix.h"
 
@@ -35,6 +35,11 @@ void releaseSpace(int fd, off_t oldSize, qint64 reserved)
     if (reserved > oldSize)
         ::fallocate(
             fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, off_t(reserved) - oldSize);
+}
+
+void startWriteback(int fd, off_t offset, off_t length)
+{
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
 } // namespace FileIO::Unix

@@ -1,5 +1,6 @@
 // The file code's Linux-only calls on other Unix systems: temporary files are named
-// from the start, and no space is reserved ahead.
+// from the start, no space is reserved ahead, and the final sync does all the writing
+// to disk.
 
 #include "core/file/fileiounix.h"
 
@@ -25,6 +26,10 @@ bool reserveSpace(int, qint64)
 }
 
 void releaseSpace(int, off_t, qint64)
+{
+}
+
+void startWriteback(int, off_t, off_t)
 {
 }
 

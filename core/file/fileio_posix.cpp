@@ -87,10 +87,19 @@ bool writeAllTo(int fd, Source &source)
     source.rewind();
     // One buffer reused for the whole file keeps a large save from touching fresh memory.
     std::vector<char> buffer(1 << 20);
+    // The disk writes what came before while the rest is converted and handed over.
+    constexpr off_t WritebackStep = 4 << 20;
+    off_t written = std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR));
+    off_t handedToDisk = written;
     for (;;) {
+        if (written - handedToDisk >= WritebackStep) {
+            startWriteback(fd, handedToDisk, written - handedToDisk);
+            handedToDisk = written;
+        }
         const qsizetype filled = source.read(buffer.data(), qsizetype(buffer.size()));
         if (filled <= 0)
             return true;
+        written += filled;
         const char *data = buffer.data();
         qsizetype left = filled;
         while (left > 0) {

@@ -59,4 +59,9 @@ bool reserveSpace(int fd, qint64 size);
 // Gives back the space reserved past the end of a file that keeps its old size.
 void releaseSpace(int fd, off_t oldSize, qint64 reserved);
 
+// Asks the system to start writing length bytes of fd from offset to disk without
+// waiting for them, so that the sync that ends a save finds little left to do. Only a
+// hint: where the system has no such call, nothing happens.
+void startWriteback(int fd, off_t offset, off_t length);
+
 } // namespace FileIO::Unix

@@ -93,6 +93,11 @@ struct Shuffles {
     // The positions of the set bits of each byte value, and how many there are.
     alignas(16) std::array<std::array<std::uint32_t, 8>, 256> bitsAt{};
     std::array<quint8, 256> bitCount{};
+    // Byte shuffles for eight bytes at a time that open a gap before each marked byte,
+    // the CR that fills each gap, and the length of the result.
+    alignas(16) std::array<std::array<char, 16>, 256> spread{};
+    alignas(16) std::array<std::array<char, 16>, 256> spreadCr{};
+    std::array<quint8, 256> spreadLength{};
 
     Shuffles()
     {
@@ -109,6 +114,17 @@ struct Shuffles {
                 if (mask & (1 << b))
                     bitsAt[mask][bitCount[mask]++] = std::uint32_t(b);
             }
+            int spreadTo = 0;
+            for (int b = 0; b < 8; ++b) {
+                if (mask & (1 << b)) {
+                    spread[mask][spreadTo] = char(0x80);
+                    spreadCr[mask][spreadTo++] = Cr;
+                }
+                spread[mask][spreadTo++] = char(b);
+            }
+            spreadLength[mask] = quint8(spreadTo);
+            for (; spreadTo < 16; ++spreadTo)
+                spread[mask][spreadTo] = char(0x80);
         }
     }
 };
@@ -197,6 +213,62 @@ __attribute__((target("ssse3"))) qsizetype fromFileShuffled(const char *in, qsiz
             }
             block = next;
         }
+    }
+    return o;
+}
+
+// Stores the block at out with a CR before each LF (lf marks them); returns the bytes
+// stored. out needs 32 bytes of room. Needs SSSE3.
+__attribute__((target("ssse3"))) inline qsizetype spreadBlock(
+    const Shuffles &table, __m128i block, unsigned lf, char *out)
+{
+    qsizetype o = 0;
+    for (const int half : {0, 1}) {
+        const unsigned marks = (lf >> (8 * half)) & 0xff;
+        const __m128i bytes = half ? _mm_srli_si128(block, 8) : block;
+        const __m128i spread = _mm_shuffle_epi8(bytes, _mm_load_si128(row(table.spread[marks])));
+        store(out + o, _mm_or_si128(spread, _mm_load_si128(row(table.spreadCr[marks]))));
+        o += table.spreadLength[marks];
+    }
+    return o;
+}
+
+// toFile over whole blocks, a stretch of 1 KiB at a time. After a stretch of short lines
+// every block is spread without a branch on where its breaks are, which in lines of
+// mixed length fall unpredictably; after one of long lines a block without a break is
+// stored as it is, and only a block with one is spread. Needs SSSE3.
+__attribute__((target("ssse3"))) qsizetype toFileShuffled(
+    const char *in, qsizetype whole, char *out)
+{
+    constexpr qsizetype Stretch = 1024;
+    // Lines of 64 bytes or less on average count as short.
+    constexpr qsizetype ShortLineBreaks = Stretch / 64;
+    const Shuffles &table = shuffles();
+    qsizetype o = 0;
+    bool shortLines = true;
+    for (qsizetype i = 0; i < whole;) {
+        const qsizetype end = std::min(whole, i + Stretch);
+        const qsizetype stretchIn = end - i;
+        const qsizetype stretchOut = o;
+        if (shortLines) {
+            for (; i < end; i += 16) {
+                const __m128i block = load(in + i);
+                o += spreadBlock(table, block, maskOf(block, Lf), out + o);
+            }
+        } else {
+            for (; i < end; i += 16) {
+                const __m128i block = load(in + i);
+                const unsigned lf = maskOf(block, Lf);
+                if (lf == 0) {
+                    store(out + o, block);
+                    o += 16;
+                } else {
+                    o += spreadBlock(table, block, lf, out + o);
+                }
+            }
+        }
+        // Each break added one byte.
+        shortLines = o - stretchOut - stretchIn >= ShortLineBreaks;
     }
     return o;
 }
@@ -304,7 +376,7 @@ qsizetype fromFile(
 #ifdef BOOTPAD_BYTE_SHUFFLE
         // The shuffle pays on the lines of mixed length of start-up files, where the
         // swallowed LFs of the plain blocks fall unpredictably; on long lines of even
-        // length the plain blocks are faster. Saving gains nothing from it and has none.
+        // length the plain blocks are faster.
         if (hasShuffle()) {
             // Room for a break at every byte, given back afterwards.
             const size_t had = breaks ? breaks->size() : 0;
@@ -339,7 +411,12 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
     qsizetype o = 0;
 #ifdef BOOTPAD_SSE2
     whole = n / 16 * 16;
-    o = toFileBlocks(in, n, whole, out);
+#ifdef BOOTPAD_BYTE_SHUFFLE
+    if (hasShuffle())
+        o = toFileShuffled(in, whole, out);
+    else
+#endif
+        o = toFileBlocks(in, n, whole, out);
 #endif
     for (qsizetype i = whole; i < n; ++i) {
         if (in[i] == Lf)

@@ -24,8 +24,8 @@ qsizetype fromFile(const char *in, qsizetype n, char *out, bool &afterCr,
 // 2 * n + Slack bytes. Returns the number of bytes written.
 qsizetype toFile(const char *in, qsizetype n, char *out);
 
-// Whether fromFile may use the processor's byte shuffle where it has one (the default);
-// off, it takes the plain 16-byte path every x86-64 processor has. For tests.
+// Whether fromFile and toFile may use the processor's byte shuffle where it has one (the
+// default); off, they take the plain 16-byte path every x86-64 processor has. For tests.
 void allowByteShuffle(bool allow);
 
 } // namespace LineBreaks

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     qsizetype lineOf(qsizetype offset) const;
     // A line of the greatest length.
     qsizetype longestLine() const;
+    // Calls visit(line, start, end) for each line in [first, last) (within the text), its
+    // bytes [start, end) without the '\n' that ends it, in one pass over the line index.
+    template <class Visit> void forEachLine(qsizetype first, qsizetype last, Visit &&visit) const;
     char at(qsizetype offset) const
     {
         return m_store.constData()[offset < m_gapStart ? offset : offset + gapSize()];
@@ -142,3 +146,34 @@ private:
     EditKind m_lastKind = EditKind::Other;
     bool m_runOpen = false;
 };
+
+template <class Visit>
+void TextBuffer::forEachLine(qsizetype first, qsizetype last, Visit &&visit) const
+{
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, lineCount());
+    if (first >= last)
+        return;
+    // The entries before the index's gap hold positions, those after it distances from
+    // the end: each side is a plain loop of its own.
+    const std::uint32_t *entries = m_breaks.data();
+    const qsizetype total = length();
+    const qsizetype breaks = breakCount();
+    qsizetype line = first;
+    qsizetype start = lineStart(first);
+    const qsizetype beforeGap = std::min(last, m_breakGapStart);
+    for (; line < beforeGap; ++line) {
+        const qsizetype end = entries[line];
+        visit(line, start, end);
+        start = end + 1;
+    }
+    const qsizetype withBreak = std::min(last, breaks);
+    for (const qsizetype shift = breakGapSize(); line < withBreak; ++line) {
+        const qsizetype end = total - entries[line + shift];
+        visit(line, start, end);
+        start = end + 1;
+    }
+    // The last line has no break after it.
+    if (line < last)
+        visit(line, start, total);
+}

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void everyByteButBreaksRoundTrips();
     void blockConversionsMatchByteRule_data();
     void blockConversionsMatchByteRule();
+    void savedFormAsLineLengthsChange_data();
+    void savedFormAsLineLengthsChange();
     void limitCountsTheLineIndex_data();
     void limitCountsTheLineIndex();
 };
@@ -208,6 +210,38 @@ void TestDocumentFile::blockConversionsMatchByteRule()
         DocumentFile::CrLfSource source(QByteArrayView(lines).first(lines.size() / 2),
             QByteArrayView(lines).sliced(lines.size() / 2));
         QCOMPARE(drain(source, random.bounded(2, 120)), QByteArray(lines).replace("\n", "\r\n"));
+    }
+}
+
+void TestDocumentFile::savedFormAsLineLengthsChange_data()
+{
+    QTest::addColumn<bool>("byteShuffle");
+    QTest::newRow("byte shuffle") << true;
+    QTest::newRow("plain blocks") << false;
+}
+
+// Stretches of short lines and of long ones by turns, each a few KiB, so that a
+// conversion that adapts to the lines it has just seen changes its way many times.
+void TestDocumentFile::savedFormAsLineLengthsChange()
+{
+    QFETCH(bool, byteShuffle);
+    LineBreaks::allowByteShuffle(byteShuffle);
+    const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
+    QRandomGenerator random(11);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray lines;
+        for (int stretch = 0; stretch < 8; ++stretch) {
+            const bool shortLines = stretch % 2 == round % 2;
+            const qsizetype end = lines.size() + random.bounded(500, 4000);
+            while (lines.size() < end) {
+                const int length = shortLines ? random.bounded(0, 30) : random.bounded(60, 700);
+                lines += randomText(random, "abc\r\xe9 ", length) + '\n';
+            }
+        }
+        const QByteArray expected = QByteArray(lines).replace("\n", "\r\n");
+        DocumentFile::CrLfSource source(lines);
+        QCOMPARE(drain(source, 1 << 16), expected);
+        QCOMPARE(drain(source, random.bounded(40, 5000)), expected);
     }
 }
 

@@ -34,12 +34,25 @@ void checkSame(const TextBuffer &buffer, const QByteArray &model)
     }
     QCOMPARE(buffer.longestLine(), longest);
     qsizetype start = 0;
+    QList<qsizetype> starts;
     for (qsizetype line = 0; line < lines.size(); ++line) {
         QCOMPARE(buffer.lineStart(line), start);
         QCOMPARE(buffer.lineLength(line), lines[line].size());
         QCOMPARE(buffer.lineOf(start), line);
         QCOMPARE(buffer.lineOf(start + lines[line].size()), line);
+        starts.append(start);
         start += lines[line].size() + 1;
+    }
+    // The walk over the line index, whole and from a line in the middle on both sides of
+    // the index's gap.
+    for (const qsizetype first : {qsizetype(0), lines.size() / 3}) {
+        qsizetype next = first;
+        buffer.forEachLine(first, lines.size(), [&](qsizetype line, qsizetype from, qsizetype to) {
+            QCOMPARE(line, next++);
+            QCOMPARE(from, starts[line]);
+            QCOMPARE(to, starts[line] + lines[line].size());
+        });
+        QCOMPARE(next, lines.size());
     }
 }
 

@@ -937,6 +937,27 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         narrowMany += QByteArray(150, 'i') + "\n";
     QTest::newRow("fewer bytes of wide letters among many lines")
         << QByteArray(narrowMany + wide) << 9.75 << QStringList();
+    QByteArray longNarrow;
+    for (int i = 0; i < 40; ++i)
+        longNarrow += QByteArray(160, 'i') + "\n";
+    const QByteArray shortWide = longNarrow + QByteArray(50, 'W') + "\n" + longNarrow;
+    QTest::newRow("a short line of the widest letters after many long narrow lines")
+        << shortWide << 9.75 << QStringList();
+    // Over 4 MiB, which is measured on two threads, lines too short to count skipped.
+    const QByteArray bigShortWide = longNarrow.repeated(330) + shortWide + longNarrow.repeated(330);
+    QTest::newRow("the same among 4 MiB") << bigShortWide << 9.75 << QStringList();
+    // The editor's gap in the middle of the widest line, a few bytes past a whole word.
+    const QStringList typeInWidest
+        = {QString("caret %1").arg(bigShortWide.indexOf('W') + 25), "type x", "font 12"};
+    QTest::newRow("4 MiB, the widest line split by the gap, measured again")
+        << bigShortWide << 9.75 << typeInWidest;
+    QTest::newRow("one line of 4 MiB")
+        << QByteArray(QByteArray(1 << 21, 'i') + QByteArray(1 << 21, 'W')) << 9.75 << QStringList();
+    // The widest line made so by tabs, in either half.
+    QTest::newRow("4 MiB, tabs at the start")
+        << QByteArray(QByteArray(20, '\t') + "x\n" + bigShortWide) << 9.75 << typeInWidest;
+    QTest::newRow("4 MiB, tabs at the end")
+        << QByteArray(bigShortWide + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QTest::newRow("fewer bytes made wide by tabs among many lines")
         << QByteArray(narrowMany + QByteArray(20, '\t') + "x") << 9.75 << QStringList();
     QByteArray widening; // lines ever wider, the widest 40 deleted at once

@@ -5,8 +5,12 @@
 #include "memolayout.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -14,7 +18,145 @@ namespace {
 // A stretch this long or longer is measured in two halves at once.
 constexpr qsizetype ParallelBytes = 4 << 20;
 
+// Eight bytes whose advances count nothing in a table of pairs: line breaks.
+constexpr std::uint64_t Breaks = 0x0a0a0a0a0a0a0a0aULL;
+
+// The advances of eight bytes, from a table of every pair's.
+inline qint64 sumOfWord(const quint8 *pairs, std::uint64_t word)
+{
+    return qint64(pairs[word & 0xffff]) + pairs[(word >> 16) & 0xffff]
+        + pairs[(word >> 32) & 0xffff] + pairs[word >> 48];
+}
+
+// S(p), the advances of the text's bytes before offset p with '\n' counting nothing, for
+// offsets asked in increasing order: a line's width is the difference of the sums at its
+// two ends. A stretch of the text at a time is summed eight bytes at a time, so that
+// lines of mixed length cost no branch on where each one ends; the pairs' table counts
+// '\n' as nothing.
+class RunningSums {
+public:
+    RunningSums(const TextBuffer::Pieces &text, const quint8 *pairs, qsizetype from)
+        : m_first(reinterpret_cast<const uchar *>(text.first.data()))
+        , m_gap(text.first.size())
+        , m_second(reinterpret_cast<const uchar *>(text.second.data()))
+        , m_total(text.size())
+        , m_pairs(pairs)
+        , m_end(from)
+        , m_prefix(size_t(Stretch / 8 + 1))
+    {
+        nextStretch();
+    }
+
+    qint64 at(qsizetype offset)
+    {
+        while (offset > m_end && !m_sawTab)
+            nextStretch();
+        if (m_sawTab)
+            return 0;
+        const qsizetype into = offset - m_start;
+        const qsizetype word = into / 8;
+        if (word >= m_words)
+            return m_prefix[size_t(m_words)] + sumOfBytes(m_start + 8 * m_words, offset);
+        const int kept = int(into % 8);
+        if (kept == 0)
+            return m_prefix[size_t(word)];
+        // The word's first bytes, the rest made breaks.
+        const std::uint64_t low = (std::uint64_t(1) << (8 * kept)) - 1;
+        const std::uint64_t mask
+            = std::endian::native == std::endian::little ? low : ~(~low >> (8 * kept));
+        return m_prefix[size_t(word)]
+            + sumOfWord(m_pairs, (load(m_start + 8 * word) & mask) | (Breaks & ~mask));
+    }
+
+    // Whether a stretch summed so far holds a tab, which the sums do not account for:
+    // from the first one on, every sum is 0.
+    bool sawTab() const { return m_sawTab; }
+
+private:
+    static constexpr qsizetype Stretch = 32 * 1024;
+
+    const uchar *bytesAt(qsizetype offset) const
+    {
+        return offset < m_gap ? m_first + offset : m_second + (offset - m_gap);
+    }
+    std::uint64_t load(qsizetype offset) const
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytesAt(offset), sizeof word);
+        return word;
+    }
+    qint64 sumOfBytes(qsizetype from, qsizetype to) const
+    {
+        qint64 sum = 0;
+        for (qsizetype i = from; i < to; ++i)
+            sum += m_pairs[*bytesAt(i) | ('\n' << 8)];
+        return sum;
+    }
+    // The next stretch, within one side of the gap.
+    void nextStretch()
+    {
+        const qint64 startSum = m_endSum;
+        m_start = m_end;
+        m_end = std::min(m_start + Stretch, m_start < m_gap ? m_gap : m_total);
+        m_words = (m_end - m_start) / 8;
+        // Looked for while the stretch is in the cache anyway.
+        m_sawTab = m_end > m_start && std::memchr(bytesAt(m_start), '\t', size_t(m_end - m_start));
+        m_prefix[0] = startSum;
+        for (qsizetype k = 0; k < m_words; ++k)
+            m_prefix[size_t(k + 1)]
+                = m_prefix[size_t(k)] + sumOfWord(m_pairs, load(m_start + 8 * k));
+        m_endSum = m_prefix[size_t(m_words)] + sumOfBytes(m_start + 8 * m_words, m_end);
+    }
+
+    const uchar *m_first;
+    qsizetype m_gap;
+    const uchar *m_second;
+    qsizetype m_total;
+    const quint8 *m_pairs;
+    // The stretch [m_start, m_end), with S at each of its whole words' starts and at its end.
+    qsizetype m_start = 0;
+    qsizetype m_end;
+    qsizetype m_words = 0;
+    std::vector<qint64> m_prefix;
+    qint64 m_endSum = 0;
+    bool m_sawTab = false;
+};
+
 } // namespace
+
+// The widest Kept lines of a stretch in a min-heap, and a bound on the width of the others.
+class MemoWidths::Widest {
+public:
+    Widest() { m_heap.reserve(Kept + 1); }
+    void add(qsizetype line, int width)
+    {
+        if (m_heap.size() == Kept && width <= m_heap.front().width) {
+            bound(width);
+            return;
+        }
+        m_heap.push_back({line, width});
+        std::push_heap(m_heap.begin(), m_heap.end(), wider);
+        if (m_heap.size() > Kept) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), wider);
+            bound(m_heap.back().width);
+            m_heap.pop_back();
+        }
+    }
+    // A line outside the widest is no wider than width.
+    void bound(int width) { m_others = std::max(m_others, width); }
+    // The widest lines, then the bound on the others as line -1.
+    std::vector<Entry> take()
+    {
+        m_heap.push_back({-1, m_others});
+        return std::move(m_heap);
+    }
+
+private:
+    static bool wider(const Entry &a, const Entry &b) { return a.width > b.width; }
+
+    std::vector<Entry> m_heap;
+    int m_others = 0;
+};
 
 MemoWidths::MemoWidths(const TextBuffer &buffer, MemoLayout &layout)
     : m_buffer(&buffer)
@@ -98,31 +240,35 @@ void MemoWidths::measureAll()
     m_widest.clear();
     m_bound = 0;
     const qsizetype length = m_buffer->length();
-    // The second half starts after a line break near the middle.
-    qsizetype split = length;
-    if (length >= ParallelBytes) {
-        const qsizetype line = m_buffer->lineOf(length / 2);
-        if (line + 1 < m_buffer->lineCount())
-            split = m_buffer->lineStart(line + 1);
-    }
+    const qsizetype lines = m_buffer->lineCount();
+    const Summing summing = summingFor(length);
+    // The second half starts at the line after the one holding the middle byte.
+    qsizetype split = lines;
+    if (length >= ParallelBytes)
+        split = std::min(lines, m_buffer->lineOf(length / 2) + 1);
     std::vector<Entry> found;
-    if (split < length) {
-        // The font measures what it has not yet measured on this thread only.
+    // The font measures what it has not yet measured on this thread only, so it is made
+    // complete before any stretch is summed on another.
+    if (length >= ParallelBytes)
         m_font->complete();
+    std::optional<std::vector<Entry>> halves;
+    if (maySumInHalves(summing))
+        halves = sumHalves(summing);
+    if (halves) {
+        found = std::move(*halves);
+    } else if (split < lines) {
         std::future<std::vector<Entry>> second;
         try {
             second = std::async(std::launch::async,
-                [this, split, length] { return measureStretch(split, length, 0); });
+                [this, split, lines, &summing] { return measureLines(split, lines, summing); });
         } catch (const std::system_error &) {
         }
-        found = measureStretch(0, split, 0);
-        std::vector<Entry> rest = second.valid() ? second.get() : measureStretch(split, length, 0);
-        const qsizetype firstLine = m_buffer->lineOf(split);
-        for (Entry &e : rest)
-            e.line += firstLine;
+        found = measureLines(0, split, summing);
+        std::vector<Entry> rest
+            = second.valid() ? second.get() : measureLines(split, lines, summing);
         found.insert(found.end(), rest.begin(), rest.end());
     } else {
-        found = measureStretch(0, length, 0);
+        found = measureLines(0, lines, summing);
     }
     // Each stretch gave its widest lines and, last, the bound on its others.
     for (const Entry &e : found) {
@@ -136,51 +282,160 @@ void MemoWidths::measureAll()
     m_known = true;
 }
 
-std::vector<MemoWidths::Entry> MemoWidths::measureStretch(
-    qsizetype from, qsizetype to, qsizetype firstLine) const
+MemoWidths::Summing MemoWidths::summingFor(qsizetype length) const
 {
-    // The widest Kept lines in a min-heap, and the widest of the others (line -1).
-    std::vector<Entry> heap;
-    heap.reserve(Kept + 1);
-    int others = 0;
-    const auto wider = [](const Entry &a, const Entry &b) { return a.width > b.width; };
-    const auto lineEnded = [&](qsizetype line, int width) {
-        if (heap.size() == Kept && width <= heap.front().width) {
-            others = std::max(others, width);
-            return;
-        }
-        heap.push_back({line, width});
-        std::push_heap(heap.begin(), heap.end(), wider);
-        if (heap.size() > Kept) {
-            std::pop_heap(heap.begin(), heap.end(), wider);
-            others = std::max(others, heap.back().width);
-            heap.pop_back();
-        }
-    };
-    const ByteFont &font = *m_font;
-    qsizetype line = firstLine;
-    int x = 0;
+    // A short text is summed byte by byte, which asks the font for the advances of the
+    // bytes it holds only.
+    Summing summing;
+    if (length < ParallelBytes)
+        return summing;
+    // Two bytes at a time from a table of every pair's advances, where a pair's fits in
+    // a byte: half the table reads.
+    if (2 * widestAdvance() <= 0xff) {
+        summing.pairs.resize(1 << 16);
+        // A line holds no '\n': the table counts it as nothing, for sums across lines.
+        const auto advance
+            = [this](int byte) { return byte == '\n' ? 0 : m_font->advance(uchar(byte)); };
+        for (int pair = 0; pair < (1 << 16); ++pair)
+            summing.pairs[size_t(pair)] = quint8(advance(pair & 0xff) + advance(pair >> 8));
+    }
+    return summing;
+}
+
+int MemoWidths::widestAdvance() const
+{
+    int widest = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\n' && byte != '\t')
+            widest = std::max(widest, m_font->advance(uchar(byte)));
+    }
+    return widest;
+}
+
+bool MemoWidths::holdsTab(qsizetype firstLine, qsizetype endLine) const
+{
+    const qsizetype from = m_buffer->lineStart(firstLine);
+    const qsizetype to
+        = endLine < m_buffer->lineCount() ? m_buffer->lineStart(endLine) : m_buffer->length();
     const TextBuffer::Pieces pieces = m_buffer->range(from, to - from);
     for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        const auto *p = reinterpret_cast<const uchar *>(piece.data());
-        const uchar *end = p + piece.size();
-        // Line by line between the breaks memchr finds; a line that goes on into the
-        // next piece carries its width there.
-        while (p != end) {
-            const auto *lineEnd = static_cast<const uchar *>(std::memchr(p, '\n', size_t(end - p)));
-            const uchar *stop = lineEnd ? lineEnd : end;
-            x = font.advanceOver(x, p, stop - p);
-            if (!lineEnd)
-                break;
-            lineEnded(line++, x);
-            x = 0;
-            p = lineEnd + 1;
-        }
+        if (!piece.isEmpty() && std::memchr(piece.data(), '\t', size_t(piece.size())))
+            return true;
     }
-    // The text's last line has no break after it; a stretch ending inside the text ends
-    // at a line start, so its last line is empty and belongs to the next stretch.
-    if (to == m_buffer->length())
+    return false;
+}
+
+int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
+{
+    // Four running sums, so that the table reads do not wait for each other.
+    const ByteFont &font = *m_font;
+    int sums[4] = {0, 0, 0, 0};
+    const uchar *end = bytes + count;
+    for (; end - bytes >= 4; bytes += 4) {
+        for (int k = 0; k < 4; ++k)
+            sums[k] += font.advance(bytes[k]);
+    }
+    for (; bytes != end; ++bytes)
+        sums[0] += font.advance(*bytes);
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
+bool MemoWidths::maySumInHalves(const Summing &summing)
+{
+    return !summing.pairs.empty();
+}
+
+std::optional<std::vector<MemoWidths::Entry>> MemoWidths::sumHalves(const Summing &summing) const
+{
+    // Sums add up across any byte, so the halves meet in the middle of the text even
+    // inside a line (a text of one long line is summed in two halves too): the line
+    // holding the middle byte is the sum of the part each half has of it.
+    const qsizetype length = m_buffer->length();
+    const qsizetype middle = length / 2;
+    const qsizetype middleLine = m_buffer->lineOf(middle);
+    const qsizetype lines = m_buffer->lineCount();
+    qint64 head = 0;
+    qint64 tail = 0;
+    bool tabBefore = false;
+    bool tabAfter = false;
+    std::future<std::vector<Entry>> second;
+    const auto secondHalf = [this, middle, middleLine, lines, length, &summing, &tail, &tabAfter] {
+        return sumLines(middle, middleLine, lines, length, summing, &tail, nullptr, &tabAfter);
+    };
+    try {
+        second = std::async(std::launch::async, secondHalf);
+    } catch (const std::system_error &) {
+    }
+    std::vector<Entry> found
+        = sumLines(0, 0, middleLine, middle, summing, nullptr, &head, &tabBefore);
+    std::vector<Entry> rest = second.valid() ? second.get() : secondHalf();
+    if (tabBefore || tabAfter)
+        return std::nullopt;
+    found.insert(found.end(), rest.begin(), rest.end());
+    found.push_back({middleLine, int(std::min<qint64>(head + tail, INT_MAX))});
+    return found;
+}
+
+std::vector<MemoWidths::Entry> MemoWidths::sumLines(qsizetype from, qsizetype first, qsizetype end,
+    qsizetype to, const Summing &summing, qint64 *firstPart, qint64 *lastPart, bool *sawTab) const
+{
+    Widest widest;
+    RunningSums sums(m_buffer->all(), summing.pairs.data(), from);
+    qint64 before = 0;
+    m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype, qsizetype stop) {
+        const qint64 after = sums.at(stop);
+        if (firstPart && line == first)
+            *firstPart = after;
+        else
+            widest.add(line, int(std::min<qint64>(after - before, INT_MAX)));
+        before = after;
+    });
+    if (lastPart)
+        *lastPart = sums.at(to) - before;
+    if (sawTab)
+        *sawTab = sums.sawTab();
+    return widest.take();
+}
+
+std::vector<MemoWidths::Entry> MemoWidths::measureLines(
+    qsizetype first, qsizetype end, const Summing &summing) const
+{
+    Widest widest;
+    const auto lineEnded = [&](qsizetype line, int width) { widest.add(line, width); };
+    // A line's bytes lie before the buffer's gap, after it, or, for one line, on both sides.
+    const TextBuffer::Pieces text = m_buffer->all();
+    const qsizetype gap = text.first.size();
+    const auto beforeGap = [&](qsizetype start) {
+        return reinterpret_cast<const uchar *>(text.first.data()) + start;
+    };
+    const auto afterGap = [&](qsizetype start) {
+        return reinterpret_cast<const uchar *>(text.second.data()) + (start - gap);
+    };
+    const ByteFont &font = *m_font;
+    if (holdsTab(first, end)) {
+        // A tab's advance depends on where it starts: each line from its start.
+        m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
+            int x = 0;
+            if (start < gap)
+                x = font.advanceOver(x, beforeGap(start), std::min(stop, gap) - start);
+            if (stop > gap)
+                x = font.advanceOver(
+                    x, afterGap(std::max(start, gap)), stop - std::max(start, gap));
+            lineEnded(line, x);
+        });
+        return widest.take();
+    }
+    // Without tabs a line's width is the sum of its bytes' advances.
+    if (!summing.pairs.empty())
+        return sumLines(
+            m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr, nullptr);
+    m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
+        int x = 0;
+        if (start < gap)
+            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start);
+        if (stop > gap)
+            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap));
         lineEnded(line, x);
-    heap.push_back({-1, others});
-    return heap;
+    });
+    return widest.take();
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 class ByteFont;
@@ -36,10 +37,35 @@ private:
         int width;
     };
     static constexpr size_t Kept = 32;
+    // How the lines of a long text are summed: from the advances of every pair of bytes
+    // (empty: byte by byte).
+    struct Summing {
+        std::vector<quint8> pairs;
+    };
+
+    class Widest;
 
     void measureAll();
-    // Measures the lines starting in bytes [from, to) of the text (from a line's start).
-    std::vector<Entry> measureStretch(qsizetype from, qsizetype to, qsizetype firstLine) const;
+    Summing summingFor(qsizetype length) const;
+    // Whether the whole text may be summed in two halves split at its middle byte.
+    static bool maySumInHalves(const Summing &summing);
+    // The widths so, or none when the text holds a tab.
+    std::optional<std::vector<Entry>> sumHalves(const Summing &summing) const;
+    // The widths of the lines [first, end) by running sums from offset from, which lies
+    // in line first: when firstPart is given, the part of that line from there is put
+    // in it instead; when lastPart is given, the part of the line after the last from
+    // its start to offset to. sawTab, when given, tells whether the bytes summed held a
+    // tab, which makes the widths worthless.
+    std::vector<Entry> sumLines(qsizetype from, qsizetype first, qsizetype end, qsizetype to,
+        const Summing &summing, qint64 *firstPart, qint64 *lastPart, bool *sawTab) const;
+    // The widest Kept of the lines [first, end) and, last (line -1), a bound on the rest.
+    std::vector<Entry> measureLines(qsizetype first, qsizetype end, const Summing &summing) const;
+    // Whether the lines [first, end) hold a tab.
+    bool holdsTab(qsizetype first, qsizetype end) const;
+    // The widest advance of a byte other than a tab.
+    int widestAdvance() const;
+    // The advances of count bytes that hold no tab, added up.
+    int sumAdvances(const uchar *bytes, qsizetype count) const;
     void consider(qsizetype line, int width);
 
     const TextBuffer *m_buffer;
