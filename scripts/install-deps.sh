@@ -57,8 +57,9 @@ TEST_PACKAGES=(
   dosfstools
   fdisk
   qemu-utils
-  # fuzz targets: clang with libFuzzer
+  # the sanitizer build and the fuzz targets: clang with its linker and libFuzzer
   clang
+  lld
   libclang-rt-14-dev
   # benchmarks
   hyperfine

@@ -80,7 +80,7 @@ void TestDocumentFile::fileForm_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("saved");
-    const QString nul(QChar(CodePage::NulSymbol));
+    const QString nul{QChar(CodePage::NulSymbol)};
     QTest::newRow("LF becomes CR LF, nothing added")
         << QByteArray("a\nb") << "a\nb" << QByteArray("a\r\nb");
     QTest::newRow("LF CR is two breaks")
