@@ -110,13 +110,18 @@ FileIO::ReadStatus Document::readLines(const QString &path, LineText &lines, QSt
 
 void Document::reportLeftoverCopies(const QString &path)
 {
-    const QStringList copies = DosPath::locate(path)->leftovers();
-    if (copies.isEmpty())
-        return;
-    m_window.showInformation(
-        QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого "
-                          "этого файла:\n")
-        + copies.join(QLatin1Char('\n')));
+    const DriveFile::Leftovers left = DosPath::locate(path)->leftovers();
+    QStringList notices;
+    if (!left.oldContent.isEmpty())
+        notices.append(QString::fromUtf8("Прерванное сохранение оставило копию прежнего "
+                                         "содержимого этого файла:\n")
+            + left.oldContent.join(QLatin1Char('\n')));
+    if (!left.newContent.isEmpty())
+        notices.append(QString::fromUtf8("Прерванное сохранение оставило временный файл с "
+                                         "новым содержимым этого файла:\n")
+            + left.newContent.join(QLatin1Char('\n')));
+    if (!notices.isEmpty())
+        m_window.showInformation(notices.join(QStringLiteral("\n\n")));
 }
 
 bool Document::modified() const

@@ -22,8 +22,14 @@ public:
     virtual bool createNew() = 0;
     // Replaces the file's content so that it is the old one or the new one, never half.
     virtual bool write(FileIO::Source &source, QString *reason) = 0;
-    // What saves killed before they finished left behind, for the user to be told.
-    virtual QStringList leftovers() = 0;
+    // What saves killed before they finished left behind, for the user to be told: copies
+    // of the content the file had before, and temporaries holding what was being written.
+    struct Leftovers {
+        QStringList oldContent;
+        QStringList newContent;
+        bool isEmpty() const { return oldContent.isEmpty() && newContent.isEmpty(); }
+    };
+    virtual Leftovers leftovers() = 0;
     // A host path for starting a file dialog near the file.
     virtual QString hostPath() const = 0;
 

@@ -24,7 +24,7 @@ public:
             *reason = m_reason;
         return false;
     }
-    QStringList leftovers() override { return {}; }
+    Leftovers leftovers() override { return {}; }
     QString hostPath() const override { return QString(); }
 
 private:
@@ -63,8 +63,8 @@ bool HostFile::write(FileIO::Source &source, QString *reason)
     return FileIO::writeFile(m_path, source, reason);
 }
 
-QStringList HostFile::leftovers()
+DriveFile::Leftovers HostFile::leftovers()
 {
     const QString copy = FileIO::leftoverCopy(m_path);
-    return copy.isEmpty() ? QStringList() : QStringList{copy};
+    return {copy.isEmpty() ? QStringList() : QStringList{copy}, {}};
 }

@@ -13,7 +13,7 @@ public:
     bool canOpenForReading() override;
     bool createNew() override;
     bool write(FileIO::Source &source, QString *reason) override;
-    QStringList leftovers() override;
+    Leftovers leftovers() override;
     QString hostPath() const override { return m_path; }
 
 private:

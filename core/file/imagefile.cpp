@@ -358,14 +358,16 @@ bool ImageFile::write(FileIO::Source &source, QString *reason)
     return true;
 }
 
-QStringList ImageFile::leftovers()
+DriveFile::Leftovers ImageFile::leftovers()
 {
-    QStringList found;
+    Leftovers found;
     Lookup lookup;
     if (lookUp(lookup, nullptr)) {
+        // A temporary entry was written with the new content and killed before it took
+        // the file's name.
         for (const MtoolsVolume::Entry &entry : std::as_const(lookup.siblings)) {
             if (!entry.directory && isTemporaryName(entry.shortName))
-                found.append(dosPath(entry.shortName));
+                found.newContent.append(dosPath(entry.shortName));
         }
     }
     const QString folder = FileIO::cacheFolder();
@@ -378,7 +380,7 @@ QStringList ImageFile::leftovers()
             // Only copies of ours: made by this user, readable by no one else.
             if (info.ownerId() == ::getuid()
                 && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0)
-                found.append(info.filePath());
+                found.oldContent.append(info.filePath());
         }
     }
     return found;

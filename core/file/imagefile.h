@@ -22,7 +22,7 @@ public:
     bool canOpenForReading() override;
     bool createNew() override;
     bool write(FileIO::Source &source, QString *reason) override;
-    QStringList leftovers() override;
+    Leftovers leftovers() override;
     QString hostPath() const override { return m_imagePath; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.

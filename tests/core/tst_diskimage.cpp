@@ -408,13 +408,17 @@ void TestDiskImage::killedSave()
     // Old or new, whole, under the file's own name.
     QCOMPARE(drive.file("WINDOWS/system.ini"), newContent ? replacement : kSystemIni);
     QVERIFY2(drive.fsck().isEmpty(), qPrintable(drive.fsck()));
-    // The next load names what the killed save left: the temporary entry and the copy.
-    const QStringList left = DosPath::locate("C:\\windows\\system.ini")->leftovers();
+    // The next load names what the killed save left: the temporary entry, as what was
+    // being written, and the copy, as what the file held.
+    const DriveFile::Leftovers left = DosPath::locate("C:\\windows\\system.ini")->leftovers();
     QCOMPARE(temporaryEntries(drive.listing("WINDOWS")).size(), temporaryLeft ? 1 : 0);
-    QCOMPARE(left.filter(QRegularExpression("^C:\\\\windows\\\\BP[0-9A-F]{6}\\.TMP$")).size(),
+    QCOMPARE(left.newContent.size(), temporaryLeft ? 1 : 0);
+    QCOMPARE(
+        left.newContent.filter(QRegularExpression("^C:\\\\windows\\\\BP[0-9A-F]{6}\\.TMP$")).size(),
         temporaryLeft ? 1 : 0);
-    const QStringList copies = left.filter(drive.cache());
+    const QStringList copies = left.oldContent;
     QCOMPARE(copies.size(), 1);
+    QVERIFY(copies.first().startsWith(drive.cache()));
     QFile copy(copies.first());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), kSystemIni);
