@@ -1,15 +1,7 @@
 #include "bootpadapplication.h"
-#include "classicstyle.h"
+#include "bootpadprogram.h"
 #include "core/file/hostpath.h"
-#include "core/text/localepages.h"
-#include "platformtranslations.h"
-#include "qtdialogs.h"
 #include "syncpoint.h"
-#include "tabout.h"
-#include "tform1.h"
-#include "windowactivator.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -20,24 +12,9 @@ int main(int argc, char *argv[])
     const QStringList args = HostPath::arguments(argc, argv);
     int qtArgc = 1;
     BootpadApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Bootpad"));
-    PlatformTranslations translations(QLocale::system());
-    ClassicStyle::apply();
-    // The main window's close decides when the program ends.
-    QApplication::setQuitOnLastWindowClosed(false);
-    WindowActivator::install();
     SyncPoint::installIfAsked(&app);
 
-    QtDialogs dialogs;
-    TForm1 form1(&dialogs, args, LocalePages::user());
-    TAbout about(&form1);
-    about.hide();
-    form1.setAbout(&about);
-    app.setOutOfMemoryHandler([&dialogs, &form1] {
-        dialogs.showError(&form1, QStringLiteral("Text exceeds memo capacity"));
-    });
-
-    form1.show();
-    form1.activateWindow();
+    BootpadProgram program(app, args);
+    program.show();
     return app.exec();
 }

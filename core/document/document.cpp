@@ -48,7 +48,7 @@ void Document::startUp(const QStringList &args)
     const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     // A missing file is created, never one that exists replaced.
     if (file->canOpenForReading() || file->createNew()) {
-        LoadDocument(path);
+        loadFrom(path, *file);
         return;
     }
     m_window.showError(path + QString::fromUtf8("Не может быть открытым в данной программе"));
@@ -57,11 +57,16 @@ void Document::startUp(const QStringList &args)
 
 void Document::LoadDocument(const QString &path)
 {
+    loadFrom(path, *DosPath::locate(path));
+}
+
+void Document::loadFrom(const QString &path, DriveFile &file)
+{
     const CodePage &pageBefore = m_text.codePage();
     try {
         LineText lines;
         QString reason;
-        const FileIO::ReadStatus status = readLines(path, lines, reason);
+        const FileIO::ReadStatus status = readLines(file, lines, reason);
         if (status == FileIO::ReadStatus::CannotOpen) {
             m_window.showError(withReason(QStringLiteral("Cannot open file %1").arg(path), reason));
             return;
@@ -90,27 +95,25 @@ void Document::LoadDocument(const QString &path)
     }
     FileName = path;
     m_hasFile = true;
-    applyCodePage();
-    reportLeftoverCopies(path);
+    reportLeftoverCopies(file);
 }
 
-FileIO::ReadStatus Document::readLines(const QString &path, LineText &lines, QString &reason)
+FileIO::ReadStatus Document::readLines(DriveFile &file, LineText &lines, QString &reason)
 {
-    const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     // The early reading serves the first load only.
     const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
     if (early) {
-        if (std::optional<LineText> read = early->take(file->hostPath(), m_maxFileBytes)) {
+        if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes)) {
             lines = std::move(*read);
             return FileIO::ReadStatus::Ok;
         }
     }
-    return file->read(m_maxFileBytes, lines, &reason);
+    return file.read(m_maxFileBytes, lines, &reason);
 }
 
-void Document::reportLeftoverCopies(const QString &path)
+void Document::reportLeftoverCopies(DriveFile &file)
 {
-    const DriveFile::Leftovers left = DosPath::locate(path)->leftovers();
+    const DriveFile::Leftovers left = file.leftovers();
     QStringList notices;
     if (!left.oldContent.isEmpty())
         notices.append(QString::fromUtf8("Прерванное сохранение оставило копию прежнего "

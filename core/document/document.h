@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class DriveFile;
 class TextDocument;
 
 // The one text file the window edits: its path, whether it has a file at all, and the
@@ -65,14 +66,16 @@ public:
 private:
     // Asks about unsaved changes and saves on Yes; true when the caller may go on.
     bool settleUnsavedChanges();
-    // Tells where copies of the file's old content are that a killed save left behind.
-    void reportLeftoverCopies(const QString &path);
+    // LoadDocument of the file at path, which file reaches.
+    void loadFrom(const QString &path, DriveFile &file);
+    // Tells what saves of file killed before they finished left behind.
+    void reportLeftoverCopies(DriveFile &file);
     bool write();
     // Gives the text the page of the file's name; the bytes stay as they are.
     void applyCodePage();
-    // Reads the file at path into lines, or takes them from the early reading; reason may
-    // say why it could not be opened.
-    FileIO::ReadStatus readLines(const QString &path, LineText &lines, QString &reason);
+    // Reads file into lines, or takes them from the early reading; reason may say why it
+    // could not be opened.
+    FileIO::ReadStatus readLines(DriveFile &file, LineText &lines, QString &reason);
 
     TextDocument &m_text;
     DocumentWindow &m_window;

@@ -53,16 +53,21 @@ QString driveRoot(QChar letter)
     return winePrefix() + QLatin1String("/dosdevices/") + drive + QLatin1Char(':');
 }
 
+// The disk image path lies in, or empty when it lies on no image.
+static QString imageHolding(const QString &path)
+{
+    return hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c') ? driveCImage()
+                                                                            : QString();
+}
+
 bool isInDriveImage(const QString &path)
 {
-    return hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c')
-        && !driveCImage().isEmpty();
+    return !imageHolding(path).isEmpty();
 }
 
 std::unique_ptr<DriveFile> locate(const QString &path)
 {
-    if (isInDriveImage(path)) {
-        const QString image = driveCImage();
+    if (const QString image = imageHolding(path); !image.isEmpty()) {
         const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
         return std::make_unique<ImageFile>(image, DiskImage::probe(image), inner);
     }

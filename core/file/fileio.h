@@ -86,6 +86,10 @@ bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason
 // successful save of the file removes it.
 QString leftoverCopy(const QString &hostPath);
 
+// Whether hostPath is a kept copy of ours: a regular file of this user with one name and
+// the mode every copy is made with. A file someone else put at such a name is not.
+bool isOurKeptCopy(const QString &hostPath);
+
 // The user's folder for kept copies of old content: $XDG_CACHE_HOME/bootpad, or
 // ~/.cache/bootpad; empty when neither can be told.
 QString cacheFolder();

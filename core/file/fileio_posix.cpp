@@ -265,6 +265,17 @@ bool mayFollowLink(const QByteArray &link, const struct stat &linkStat)
     return !sharedSticky || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
 }
 
+// What the symbolic link at path (st its lstat) holds; false when it cannot be read.
+bool readLinkTarget(const QByteArray &path, const struct stat &st, QByteArray &target)
+{
+    target = QByteArray(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+    if (n < 0 || n >= target.size())
+        return false;
+    target.truncate(n);
+    return true;
+}
+
 // Follows symbolic links to the name they finally lead to, whether or not a file of that
 // name exists yet, so that a save through a dangling link creates the link's target.
 bool resolveLinks(QByteArray &path)
@@ -277,11 +288,9 @@ bool resolveLinks(QByteArray &path)
             errno = EACCES;
             return false;
         }
-        QByteArray target(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (n < 0 || n >= target.size())
+        QByteArray target;
+        if (!readLinkTarget(path, st, target))
             return false;
-        target.truncate(n);
         path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
     }
     errno = ELOOP;
@@ -551,11 +560,9 @@ bool resolveNative(const QByteArray &path, QByteArray &out)
         }
         if (++links > 40)
             return false;
-        QByteArray target(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, Qt::Uninitialized);
-        const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
-        if (n < 0 || n >= target.size())
+        QByteArray target;
+        if (!readLinkTarget(next, st, target))
             return false;
-        target.truncate(n);
         if (target.startsWith('/'))
             resolved.clear();
         pushComponents(target, pending);

@@ -105,4 +105,11 @@ QString leftoverCopy(const QString &)
     return {};
 }
 
+bool isOurKeptCopy(const QString &hostPath)
+{
+    const QFileInfo info(hostPath);
+    return info.isFile() && !info.isSymLink()
+        && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0;
+}
+
 } // namespace FileIO

@@ -85,6 +85,16 @@ bool isOurCopy(const struct stat &st)
         && st.st_nlink == 1;
 }
 
+} // namespace
+
+bool isOurKeptCopy(const QString &hostPath)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(hostPath).constData(), &st) == 0 && isOurCopy(st);
+}
+
+namespace {
+
 enum class CopyState { None, Abandoned, InUse, NotOurs };
 
 // What is at a copy's name. A copy of ours nobody holds locked was left by a save that

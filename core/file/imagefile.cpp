@@ -202,7 +202,7 @@ bool ImageFile::createNew()
     return created;
 }
 
-bool ImageFile::checkBeforeWriting(const Lookup &lookup, qint64 size, QString *reason)
+bool ImageFile::checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason)
 {
     if (lookup.found && lookup.entry.directory)
         return failErrno(reason, EISDIR);
@@ -216,10 +216,9 @@ bool ImageFile::checkBeforeWriting(const Lookup &lookup, qint64 size, QString *r
     if (!DiskImage::fatIsSound(m_imagePath, m_volume, reason))
         return false;
     if (lookup.found) {
-        QString letters;
-        if (!m_mtools.attributes(entryPath(lookup.entry.name()), letters, reason))
+        if (!m_mtools.attributes(entryPath(lookup.entry.name()), lookup.attributes, reason))
             return false;
-        if (letters.contains(QLatin1Char('R')))
+        if (lookup.attributes.contains(QLatin1Char('R')))
             return failErrno(reason, EACCES);
     }
     // The old file keeps its clusters until the new one is in place, so the new content
@@ -254,10 +253,10 @@ bool ImageFile::keepOldContent(const Lookup &lookup, QString &copy, QString *rea
         return fail(reason, QStringLiteral("Cannot make the cache folder %1").arg(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A copy a killed save left under this name stays for the user; this one is another.
-    copy = folder + QLatin1Char('/') + copyStem() + kCopySuffix;
+    const QString stem = folder + QLatin1Char('/') + copyStem();
+    copy = stem + kCopySuffix;
     for (int n = 1; QFileInfo::exists(copy); ++n)
-        copy = folder + QLatin1Char('/') + copyStem() + QLatin1Char('-') + QString::number(n)
-            + kCopySuffix;
+        copy = stem + QLatin1Char('-') + QString::number(n) + kCopySuffix;
     return writeSynced(copy, old, reason);
 }
 
@@ -306,9 +305,6 @@ bool ImageFile::putTemporary(
 bool ImageFile::replaceOld(const Lookup &lookup, const QString &temporary, QString *reason)
 {
     const QString name = lookup.found ? lookup.entry.name() : newEntryName();
-    QString attributes;
-    if (lookup.found)
-        m_mtools.attributes(entryPath(name), attributes, nullptr);
     // One mtools run drops the old entry and renames the new one into its place.
     const MtoolsVolume::Clash clash
         = lookup.found ? MtoolsVolume::Clash::Replace : MtoolsVolume::Clash::Fail;
@@ -322,7 +318,7 @@ bool ImageFile::replaceOld(const Lookup &lookup, const QString &temporary, QStri
     step("image-replaced");
     // The system and hidden marks of a DOS start-up file stay as they were.
     QString keep;
-    for (const QChar flag : std::as_const(attributes)) {
+    for (const QChar flag : std::as_const(lookup.attributes)) {
         if (flag == QLatin1Char('S') || flag == QLatin1Char('H'))
             keep += flag;
     }
@@ -376,11 +372,9 @@ DriveFile::Leftovers ImageFile::leftovers()
             = QDir(folder).entryList({copyStem() + QLatin1String("*") + kCopySuffix},
                 QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &name : copies) {
-            const QFileInfo info(folder + QLatin1Char('/') + name);
-            // Only copies of ours: made by this user, readable by no one else.
-            if (info.ownerId() == ::getuid()
-                && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)) == 0)
-                found.oldContent.append(info.filePath());
+            const QString copy = folder + QLatin1Char('/') + name;
+            if (FileIO::isOurKeptCopy(copy))
+                found.oldContent.append(copy);
         }
     }
     return found;

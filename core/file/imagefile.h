@@ -34,10 +34,12 @@ private:
         MtoolsVolume::Entry entry;
         QList<MtoolsVolume::Entry> siblings;
         qint64 freeBytes = 0;
+        // The found entry's attribute letters, once checkBeforeWriting has read them.
+        QString attributes;
     };
     bool usable(QString *reason) const;
     bool lookUp(Lookup &lookup, QString *reason);
-    bool checkBeforeWriting(const Lookup &lookup, qint64 size, QString *reason);
+    bool checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason);
     bool keepOldContent(const Lookup &lookup, QString &copy, QString *reason);
     bool putTemporary(
         const QByteArray &bytes, const Lookup &lookup, QString &temporary, QString *reason);

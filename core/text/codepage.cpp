@@ -159,11 +159,6 @@ int CodePage::ansiCodePageForLocale(const QString &localeName)
     return byLanguage.value(localeName.left(end).toLower(), 1252);
 }
 
-int CodePage::userAnsiCodePage()
-{
-    return ansiCodePageForLocale(userLocaleName());
-}
-
 QString CodePage::userLocaleName()
 {
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {

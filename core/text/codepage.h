@@ -16,8 +16,6 @@ public:
     // The page Windows would pick as the ANSI code page for a locale name such as
     // "ru_RU.UTF-8"; everything unknown falls back to 1252.
     static int ansiCodePageForLocale(const QString &localeName);
-    // The page of the process locale (LC_ALL, LC_CTYPE, LANG).
-    static int userAnsiCodePage();
     // The first of LC_ALL, LC_CTYPE and LANG that is set; empty when none is.
     static QString userLocaleName();
     static QList<int> supported();

@@ -76,28 +76,14 @@ qsizetype TextBuffer::lineLength(qsizetype line) const
 
 qsizetype TextBuffer::longestLine() const
 {
-    // One pass over the break positions: a line's length is the gap between two breaks.
-    // The entries before the index's gap hold positions, those after it distances from
-    // the end, so each side is a plain loop of its own.
     qsizetype longest = 0;
     qsizetype longestLength = -1;
-    qsizetype line = 0;
-    qsizetype start = 0;
-    auto consider = [&](qsizetype end) {
+    forEachLine(0, lineCount(), [&](qsizetype line, qsizetype start, qsizetype end) {
         if (end - start > longestLength) {
             longestLength = end - start;
             longest = line;
         }
-        ++line;
-        start = end + 1;
-    };
-    const std::uint32_t *entries = m_breaks.data();
-    for (qsizetype i = 0; i < m_breakGapStart; ++i)
-        consider(entries[i]);
-    const qsizetype total = length();
-    for (qsizetype i = m_breakGapEnd, n = qsizetype(m_breaks.size()); i < n; ++i)
-        consider(total - entries[i]);
-    consider(total);
+    });
     return longest;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -79,15 +80,18 @@ void ByteFont::measureGlyphs(int from, int to) const
             glyphs.append(m_glyph[b]);
     }
     const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    std::optional<QFontMetrics> metrics;
     qsizetype next = 0;
     for (int b = from; b < to; ++b) {
         if (m_kind[b] == Kind::Glyph) {
             m_advance[b] = std::max(0, qRound(advances.value(next++).x()));
         } else if (m_kind[b] == Kind::Fallback) {
             // A character the font lacks is drawn from another font: as wide as it is there.
+            if (!metrics)
+                metrics.emplace(m_font);
             const QChar ch = m_page->toUnicode(uchar(b));
-            m_advance[b] = std::max(0,
-                QFontMetrics(m_font).horizontalAdvance(ch == QChar(SoftHyphen) ? QChar('-') : ch));
+            m_advance[b] = std::max(
+                0, metrics->horizontalAdvance(ch == QChar(SoftHyphen) ? QChar('-') : ch));
         }
     }
 }

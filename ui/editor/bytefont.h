@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRawFont>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -45,9 +46,14 @@ public:
     // line is as wide in one as in the other.
     bool advancesLike(const ByteFont &other) const
     {
+        // The upper halves are measured only when the rest agrees.
+        const auto lowerEnd = m_advance.begin() + 0x80;
+        if (m_tabWidth != other.m_tabWidth
+            || !std::equal(m_advance.begin(), lowerEnd, other.m_advance.begin()))
+            return false;
         complete();
         other.complete();
-        return m_tabWidth == other.m_tabWidth && m_advance == other.m_advance;
+        return m_advance == other.m_advance;
     }
     // The upper half of the bytes is measured when one of them is first measured, which
     // many texts never need: each glyph measured costs a glyph loaded. Measuring on

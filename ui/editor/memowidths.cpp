@@ -252,7 +252,7 @@ void MemoWidths::measureAll()
     if (length >= ParallelBytes)
         m_font->complete();
     std::optional<std::vector<Entry>> halves;
-    if (maySumInHalves(summing))
+    if (!summing.pairs.empty())
         halves = sumHalves(summing);
     if (halves) {
         found = std::move(*halves);
@@ -325,26 +325,6 @@ bool MemoWidths::holdsTab(qsizetype firstLine, qsizetype endLine) const
     return false;
 }
 
-int MemoWidths::sumAdvances(const uchar *bytes, qsizetype count) const
-{
-    // Four running sums, so that the table reads do not wait for each other.
-    const ByteFont &font = *m_font;
-    int sums[4] = {0, 0, 0, 0};
-    const uchar *end = bytes + count;
-    for (; end - bytes >= 4; bytes += 4) {
-        for (int k = 0; k < 4; ++k)
-            sums[k] += font.advance(bytes[k]);
-    }
-    for (; bytes != end; ++bytes)
-        sums[0] += font.advance(*bytes);
-    return sums[0] + sums[1] + sums[2] + sums[3];
-}
-
-bool MemoWidths::maySumInHalves(const Summing &summing)
-{
-    return !summing.pairs.empty();
-}
-
 std::optional<std::vector<MemoWidths::Entry>> MemoWidths::sumHalves(const Summing &summing) const
 {
     // Sums add up across any byte, so the halves meet in the middle of the text even
@@ -400,42 +380,27 @@ std::vector<MemoWidths::Entry> MemoWidths::sumLines(qsizetype from, qsizetype fi
 std::vector<MemoWidths::Entry> MemoWidths::measureLines(
     qsizetype first, qsizetype end, const Summing &summing) const
 {
-    Widest widest;
-    const auto lineEnded = [&](qsizetype line, int width) { widest.add(line, width); };
-    // A line's bytes lie before the buffer's gap, after it, or, for one line, on both sides.
-    const TextBuffer::Pieces text = m_buffer->all();
-    const qsizetype gap = text.first.size();
-    const auto beforeGap = [&](qsizetype start) {
-        return reinterpret_cast<const uchar *>(text.first.data()) + start;
-    };
-    const auto afterGap = [&](qsizetype start) {
-        return reinterpret_cast<const uchar *>(text.second.data()) + (start - gap);
-    };
-    const ByteFont &font = *m_font;
-    if (holdsTab(first, end)) {
-        // A tab's advance depends on where it starts: each line from its start.
-        m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
-            int x = 0;
-            if (start < gap)
-                x = font.advanceOver(x, beforeGap(start), std::min(stop, gap) - start);
-            if (stop > gap)
-                x = font.advanceOver(
-                    x, afterGap(std::max(start, gap)), stop - std::max(start, gap));
-            lineEnded(line, x);
-        });
-        return widest.take();
-    }
-    // Without tabs a line's width is the sum of its bytes' advances.
-    if (!summing.pairs.empty())
+    // Without tabs, a long text's line widths are differences of running sums.
+    if (!summing.pairs.empty() && !holdsTab(first, end))
         return sumLines(
             m_buffer->lineStart(first), first, end, 0, summing, nullptr, nullptr, nullptr);
+    // Otherwise each line from its start, as a tab's advance depends on where it starts.
+    // A line's bytes lie before the buffer's gap, after it, or, for one line, on both sides.
+    Widest widest;
+    const TextBuffer::Pieces text = m_buffer->all();
+    const qsizetype gap = text.first.size();
+    const auto *beforeGap = reinterpret_cast<const uchar *>(text.first.data());
+    const auto *afterGap = reinterpret_cast<const uchar *>(text.second.data());
+    const ByteFont &font = *m_font;
     m_buffer->forEachLine(first, end, [&](qsizetype line, qsizetype start, qsizetype stop) {
         int x = 0;
         if (start < gap)
-            x += sumAdvances(beforeGap(start), std::min(stop, gap) - start);
-        if (stop > gap)
-            x += sumAdvances(afterGap(std::max(start, gap)), stop - std::max(start, gap));
-        lineEnded(line, x);
+            x = font.advanceOver(x, beforeGap + start, std::min(stop, gap) - start);
+        if (stop > gap) {
+            const qsizetype from = std::max(start, gap);
+            x = font.advanceOver(x, afterGap + (from - gap), stop - from);
+        }
+        widest.add(line, x);
     });
     return widest.take();
 }

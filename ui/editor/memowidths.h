@@ -47,9 +47,8 @@ private:
 
     void measureAll();
     Summing summingFor(qsizetype length) const;
-    // Whether the whole text may be summed in two halves split at its middle byte.
-    static bool maySumInHalves(const Summing &summing);
-    // The widths so, or none when the text holds a tab.
+    // The widths of the whole text summed in two halves split at its middle byte, or none
+    // when the text holds a tab.
     std::optional<std::vector<Entry>> sumHalves(const Summing &summing) const;
     // The widths of the lines [first, end) by running sums from offset from, which lies
     // in line first: when firstPart is given, the part of that line from there is put
@@ -64,8 +63,6 @@ private:
     bool holdsTab(qsizetype first, qsizetype end) const;
     // The widest advance of a byte other than a tab.
     int widestAdvance() const;
-    // The advances of count bytes that hold no tab, added up.
-    int sumAdvances(const uchar *bytes, qsizetype count) const;
     void consider(qsizetype line, int width);
 
     const TextBuffer *m_buffer;
