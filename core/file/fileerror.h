@@ -37,8 +37,8 @@ struct FileError {
     };
 
     Kind kind = Kind::None;
-    QString path;   // the file as the user named it, or its host path
-    QString image;  // the disk image holding it, when there is one
+    QString path; // the file as the user named it, or its host path
+    QString image; // the disk image holding it, when there is one
     QString holder; // the program holding the image
     QString format; // a disk format's name
     QString detail; // what else the kind needs: a check's name, a helper's name
