@@ -2,8 +2,8 @@
 
 #include "core/find/findeditcontrol.h"
 #include "core/find/findmatcher.h"
+#include "core/find/replaceplan.h"
 #include "core/text/codepage.h"
-#include "core/text/largememory.h"
 #include "core/text/textdocument.h"
 
 #include <algorithm>
@@ -341,107 +341,6 @@ void TFindReplace::replaceAllStepByStep(FindDialogControl *D)
     }
 }
 
-namespace {
-
-// Where Replace All replaces: the selection and every hit after it (down) or before it,
-// in increasing order, which of them is the selection, and where the caret ends.
-struct ReplacePlan {
-    std::vector<TextBuffer::Range> ranges;
-    qsizetype selection = 0;
-    qsizetype caret = 0;
-};
-
-// The hits the step-by-step chain would replace after the selection, found in one pass
-// over text, each given to onHit in the order found; returns where the caret ends. A
-// backward whole-word search sees the first character of a replacement after a hit.
-template <class OnHit>
-qsizetype findReplaceAllHits(const FindMatcher &matcher, QByteArrayView text, qsizetype s,
-    qsizetype l, bool down, const QByteArray &firstReplacement, const QByteArray &replacement,
-    const CodePage &page, OnHit onHit)
-{
-    const qsizetype m = matcher.length();
-    if (down) {
-        // Every search starts after the text the previous replacement left, which is
-        // the original text from resumeAt on.
-        qsizetype resumeAt = s + l;
-        qsizetype caret = s + firstReplacement.size();
-        for (;;) {
-            const bool atStart = caret == 0;
-            const qsizetype hit = matcher.forward(text, resumeAt + (atStart ? 0 : 1),
-                atStart ? FindMatcher::Edge::none() : FindMatcher::Edge::text());
-            if (hit < 0)
-                return caret;
-            caret += (hit - resumeAt) + replacement.size();
-            resumeAt = hit + m;
-            onHit(hit);
-        }
-    }
-    // Each search looks only at the untouched text before the last replacement.
-    qsizetype insertedAt = s;
-    const QByteArray *inserted = &firstReplacement;
-    for (;;) {
-        const qsizetype afterInserted = insertedAt + inserted->size();
-        const qsizetype skip = afterInserted == 0 ? 0 : 1;
-        const qsizetype limit = std::min(afterInserted - skip, insertedAt);
-        const FindMatcher::Edge after = (limit == insertedAt && !inserted->isEmpty())
-            ? FindMatcher::Edge::character(page.charOf(uchar(inserted->front())))
-            : FindMatcher::Edge::text();
-        const qsizetype hit = matcher.backward(text, limit, after);
-        if (hit < 0)
-            return insertedAt + inserted->size();
-        insertedAt = hit;
-        inserted = &replacement;
-        onHit(hit);
-    }
-}
-
-// The selection and the hits as ranges in increasing order. Their list, often hundreds
-// of thousands long, is allocated once: hits do not overlap, so there are at most
-// text.size() / m of them, and room for that many is only address space until used. A
-// text so large that even that would be too much has its hits counted first instead.
-ReplacePlan planReplaceAll(const FindMatcher &matcher, QByteArrayView text, qsizetype s,
-    qsizetype l, bool down, const QByteArray &firstReplacement, const QByteArray &replacement,
-    const CodePage &page)
-{
-    constexpr qsizetype MaxReservation = 256 << 20;
-    const qsizetype m = matcher.length();
-    const qsizetype most = qsizetype(text.size()) / std::max<qsizetype>(m, 1) + 2;
-    ReplacePlan plan;
-    std::vector<TextBuffer::Range> &ranges = plan.ranges;
-    // Within the reservation, the room is faulted in a step ahead of the hits that fill it.
-    static constexpr size_t Step = (2 << 20) / sizeof(TextBuffer::Range);
-    size_t ready = 0;
-    if (most * qsizetype(sizeof(TextBuffer::Range)) <= MaxReservation) {
-        ranges.reserve(size_t(most));
-    } else {
-        size_t hits = 0;
-        findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, page,
-            [&hits](qsizetype) { ++hits; });
-        LargeMemory::reserve(ranges, hits + 1);
-        ready = ranges.capacity();
-    }
-    auto add = [&ranges, &ready](TextBuffer::Range range) {
-        if (ranges.size() == ready && ready < ranges.capacity()) {
-            const size_t step = std::min(Step, ranges.capacity() - ready);
-            LargeMemory::prepare(ranges.data() + ready, qsizetype(step * sizeof range));
-            ready += step;
-        }
-        ranges.push_back(range);
-    };
-    add({s, l});
-    plan.caret = findReplaceAllHits(
-        matcher, text, s, l, down, firstReplacement, replacement, page, [&add, m](qsizetype hit) {
-            add({hit, m});
-        });
-    if (!down) {
-        std::reverse(plan.ranges.begin(), plan.ranges.end());
-        plan.selection = qsizetype(plan.ranges.size()) - 1;
-    }
-    return plan;
-}
-
-} // namespace
-
 // Replace All with the result and final selection of the step-by-step chain, but found
 // in one pass over the text and applied to the document as one edit.
 void TFindReplace::replaceAllAtOnce(FindDialogControl *D)
@@ -464,7 +363,7 @@ void TFindReplace::replaceAllAtOnce(FindDialogControl *D)
     const FindMatcher matcher(
         findText, options.contains(frWholeWord), options.contains(frMatchCase), page);
     const ReplacePlan plan
-        = planReplaceAll(matcher, document.contiguous(), s, l, down, first, rest, page);
+        = ReplacePlan::make(matcher, document.contiguous(), s, l, down, first, rest, page);
     // Replacements the document cannot hold change nothing.
     if (!document.replaceRanges(plan.ranges,
             [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); }))

@@ -1,7 +1,9 @@
+#include "core/file/linereader.h"
 #include "core/find/findmatcher.h"
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
 #include "documenteditcontrol.h"
+#include "fakefinddialog.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -16,74 +18,8 @@ const CodePage &page1251()
     return CodePage::get(1251);
 }
 
-struct Box {
-    QString caption;
-    QString text;
-    bool owned;
-};
-
-// A dialog whose window is a flag; press() acts as the user pressing a button with the
-// window showing the given choices.
-class FakeDialog : public FindDialogControl {
-public:
-    explicit FakeDialog(QList<Box> *boxes)
-        : m_boxes(boxes)
-    {
-    }
-
-    QString find;
-    QString replace;
-    TFindOptions opts{frDown};
-    QPoint pos{-1, -1};
-    bool threeD = true;
-    int help = 0;
-    bool open = false;
-
-    QString findText() const override { return find; }
-    void setFindText(const QString &text) override { find = text; }
-    QString replaceText() const override { return replace; }
-    void setReplaceText(const QString &text) override { replace = text; }
-    TFindOptions options() const override { return opts; }
-    void setOptions(TFindOptions options) override { opts = options; }
-    QPoint position() const override { return pos; }
-    void setPosition(const QPoint &position) override { pos = position; }
-    bool ctl3D() const override { return threeD; }
-    void setCtl3D(bool value) override { threeD = value; }
-    int helpContext() const override { return help; }
-    void setHelpContext(int value) override { help = value; }
-    bool isOpen() const override { return open; }
-    void execute() override
-    {
-        if (open)
-            return;
-        if (OnShow)
-            OnShow(this);
-        open = true;
-    }
-    void requestClose() override
-    {
-        if (!open)
-            return;
-        open = false;
-        if (OnClose)
-            OnClose(this);
-    }
-    void showNotFound(const QString &caption, const QString &text) override
-    {
-        m_boxes->append({caption, text, open});
-    }
-
-    void press(TFindOption button, TFindOptions choices)
-    {
-        opts = choices.include(button);
-        const Event &event = button == frFindNext ? OnFind : OnReplace;
-        if (event)
-            event(this);
-    }
-
-private:
-    QList<Box> *m_boxes;
-};
+using Box = FakeBox;
+using FakeDialog = FakeFindDialog;
 
 // A component set up as the main window sets up its own, working on a fake editor.
 struct Rig {
@@ -251,6 +187,10 @@ private Q_SLOTS:
     void hitsAcrossTheGap();
     void findNextFarFromTheCaret_data();
     void findNextFarFromTheCaret();
+    void searchesAgreeWithThePlainOne_data();
+    void searchesAgreeWithThePlainOne();
+    void replaceAllKeepsLinesAndUndoes_data();
+    void replaceAllKeepsLinesAndUndoes();
     void replace_data();
     void replace();
     void replaceAllMatchesTheStepByStepChain();
@@ -851,6 +791,140 @@ void TestFindReplace::findNextFarFromTheCaret()
     QVERIFY(rig.boxes.isEmpty());
     QCOMPARE(rig.edit.start, at);
     QCOMPARE(rig.edit.length, 1);
+}
+
+void TestFindReplace::searchesAgreeWithThePlainOne_data()
+{
+    // Patterns whose first letter is the commonest of the text, in either case; a text
+    // that holds the pattern's rarest letters everywhere, so that a search comparing at
+    // its rarest letters must fall back to a scan that stays linear; and a pattern longer
+    // than the part of it that is looked at to choose those letters.
+    QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("options");
+    const QString latin = QStringLiteral("eEeE tTn_d");
+    const QString cyrillic = QString::fromUtf8("оОоО рРтт ");
+    for (const QString &options : {QStringLiteral(""), QStringLiteral("case"),
+             QStringLiteral("word"), QStringLiteral("case word")}) {
+        QTest::newRow(qPrintable("common first letter " + options)) << latin << "ete" << options;
+        QTest::newRow(qPrintable("one letter " + options)) << latin << "E" << options;
+        QTest::newRow(qPrintable("Cyrillic " + options))
+            << cyrillic << QString::fromUtf8("Орт") << options;
+        QTest::newRow(qPrintable("rare letters everywhere " + options))
+            << QStringLiteral("aaaaaaab") << "aaab" << options;
+    }
+    QTest::newRow("longer than the letters chosen from")
+        << QStringLiteral("ab") << QString(70, QLatin1Char('a')) + "b"
+        << "";
+}
+
+// FindMatcher forward and backward from many places of random texts split in two pieces,
+// against the plain search of every place.
+void TestFindReplace::searchesAgreeWithThePlainOne()
+{
+    QFETCH(QString, alphabet);
+    QFETCH(QString, find);
+    QFETCH(QString, options);
+    const bool word = options.contains("word");
+    const bool matchCase = options.contains("case");
+    QRandomGenerator random(quint32(qHash(find) ^ qHash(options)));
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        const int length = random.bounded(1, 400);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        const QByteArray bytes = TextDocument::toPage(text, page1251());
+        const qsizetype split = random.bounded(int(bytes.size()) + 1);
+        const FindMatcher::Pieces pieces{
+            QByteArrayView(bytes).first(split), QByteArrayView(bytes).sliced(split)};
+        const FindMatcher matcher(find, word, matchCase, page1251());
+        for (int k = 0; k < 8; ++k) {
+            const qsizetype at = random.bounded(int(bytes.size()) + 1);
+            const qsizetype n = text.size();
+            QCOMPARE(matcher.forward(pieces, at), plainForward(text, find, at, word, matchCase));
+            QCOMPARE(
+                matcher.backward(pieces, at), plainBackward(text, find, n - at, word, matchCase));
+            if (QTest::currentTestFailed()) {
+                qWarning("round %d, text '%s', split %lld, at %lld", round, qPrintable(text),
+                    qint64(split), qint64(at));
+                return;
+            }
+        }
+    }
+}
+
+void TestFindReplace::replaceAllKeepsLinesAndUndoes_data()
+{
+    // Files with each kind of line break, Replace All of words with and without line
+    // breaks in what is found and what replaces it, with the text in two pieces.
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("with");
+    const std::pair<const char *, QByteArray> breaks[]
+        = {{"CR LF", "\r\n"}, {"bare CR", "\r"}, {"LF", "\n"}};
+    for (const auto &[name, lineBreak] : breaks) {
+        const QString kind = QString::fromLatin1(name);
+        QTest::newRow(qPrintable(kind + ", word for word")) << lineBreak << "needle"
+                                                            << "pin";
+        QTest::newRow(qPrintable(kind + ", a line break in")) << lineBreak << "needle"
+                                                              << "p\nn";
+        QTest::newRow(qPrintable(kind + ", a line break out")) << lineBreak << "le\nne"
+                                                               << "_";
+        QTest::newRow(qPrintable(kind + ", lines joined")) << lineBreak << "\n"
+                                                           << "";
+    }
+}
+
+void TestFindReplace::replaceAllKeepsLinesAndUndoes()
+{
+    QFETCH(QByteArray, lineBreak);
+    QFETCH(QString, find);
+    QFETCH(QString, with);
+    const char *const words[] = {"needle", "need", "le", "ne", "x", "NEEDLE"};
+    QRandomGenerator random(quint32(qHash(lineBreak) ^ qHash(find)));
+    for (int round = 0; round < 40; ++round) {
+        QByteArray file;
+        const int count = random.bounded(0, 300);
+        for (int i = 0; i < count; ++i) {
+            file += words[random.bounded(int(std::size(words)))];
+            file += random.bounded(3) == 0 ? lineBreak : QByteArray(" ");
+        }
+        LineReader reader;
+        reader.begin(file.size());
+        reader.append(file);
+        LineText lines = reader.take();
+        const QByteArray original = lines.bytes;
+        Rig rig;
+        TextDocument &document = rig.edit.textDocument;
+        QVERIFY(document.setLines(std::move(lines)));
+        // An edit that changes nothing leaves the text in two pieces, split there.
+        QVERIFY(document.replace(random.bounded(int(original.size()) + 1), 0, {}));
+        rig.edit.start = rig.edit.length = 0;
+        const Outcome expected = literalReplaceAll(QString::fromLatin1(original), 0, 0, find, with,
+            TFindOptions{frReplaceAll, frDown, frMatchCase});
+        rig.replace->find = find;
+        rig.replace->replace = with;
+        rig.replace->press(frReplaceAll, {frDown, frMatchCase});
+        QCOMPARE(rig.edit.value(), expected.text);
+        // The line index is the places of the line breaks, after the edit and its undo.
+        for (const bool undone : {false, true}) {
+            if (undone)
+                QVERIFY(document.undo());
+            const QByteArray bytes = document.bytes();
+            if (undone)
+                QCOMPARE(bytes, original);
+            QCOMPARE(document.lineCount(), bytes.count('\n') + 1);
+            qsizetype start = 0;
+            for (qsizetype line = 0; line < document.lineCount(); ++line) {
+                QCOMPARE(document.lineStart(line), start);
+                start = bytes.indexOf('\n', start) + 1;
+            }
+        }
+        if (QTest::currentTestFailed()) {
+            qWarning("round %d: '%s'", round, original.constData());
+            return;
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFindReplace)

@@ -4,6 +4,7 @@
 #include "core/find/tfindreplace.h"
 #include "core/text/codepage.h"
 #include "documenteditcontrol.h"
+#include "fakefinddialog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,32 +22,6 @@ void check(bool ok)
 // How Replace All reaches the text: at once, or as a chain of single replacements
 // because OnFind watches every hit.
 enum class Way { AtOnce, StepByStep };
-
-// A dialog that is never shown; press() acts as the Replace All button.
-class FakeDialog : public FindDialogControl {
-public:
-    QString find;
-    QString replace;
-    TFindOptions opts;
-    int notFound = 0;
-
-    QString findText() const override { return find; }
-    void setFindText(const QString &text) override { find = text; }
-    QString replaceText() const override { return replace; }
-    void setReplaceText(const QString &text) override { replace = text; }
-    TFindOptions options() const override { return opts; }
-    void setOptions(TFindOptions options) override { opts = options; }
-    QPoint position() const override { return {-1, -1}; }
-    void setPosition(const QPoint &) override { }
-    bool ctl3D() const override { return true; }
-    void setCtl3D(bool) override { }
-    int helpContext() const override { return 0; }
-    void setHelpContext(int) override { }
-    bool isOpen() const override { return false; }
-    void execute() override { }
-    void requestClose() override { }
-    void showNotFound(const QString &, const QString &) override { ++notFound; }
-};
 
 struct Outcome {
     QString text;
@@ -68,9 +43,9 @@ struct Input {
 Outcome replaceAll(const Input &in, Way way)
 {
     DocumentEditControl edit;
-    FakeDialog *replaceDialog = nullptr;
+    FakeFindDialog *replaceDialog = nullptr;
     TFindReplace component([&](TFindReplace::DialogKind kind) {
-        auto dialog = std::make_unique<FakeDialog>();
+        auto dialog = std::make_unique<FakeFindDialog>();
         if (kind == TFindReplace::DialogKind::Replace)
             replaceDialog = dialog.get();
         return dialog;
