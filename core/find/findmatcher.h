@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ class CodePage;
 // text upper-cased the same way (exactly equal when the case must match), overlapping
 // occurrences counted, and, with the whole-word test, no word character on either side.
 // The text may lie in two pieces (a text buffer's two sides of its gap). Each search
-// runs in time linear in the part of the text it looks at, and remembers nothing.
+// runs in time linear in the part of the text it looks at. The first search chooses the
+// pattern's rarest characters from the text it meets, which later searches reuse.
 class FindMatcher {
 public:
     using Pieces = TextBuffer::Pieces;
@@ -68,11 +71,34 @@ private:
     static const PageTables &tablesFor(const CodePage &page);
 
     class Text;
+    class Anchors;
 
     // Scans skip to the next possible first (or, backward, last) byte with one 16-byte
     // scan when there are at most this many such bytes.
     static constexpr size_t MaxJumpBytes = 4;
 
+    // The search on the two rarest characters of the pattern: every start whose bytes at
+    // those two places can match is found sixteen at a time and only those are compared
+    // whole, so a pattern whose first letter is common costs no stop at each of its
+    // places. Gives the hit as forward() and backward() do, or, when the text turns out
+    // to hold those characters so often that comparing costs more than a linear scan
+    // would, the start (forward) or end (backward) from which a linear scan must go on.
+    struct Anchored {
+        qsizetype hit = -1;
+        std::optional<qsizetype> resume;
+    };
+    // Chosen at the first search, from the text where it starts; a choice that only
+    // makes searches faster or slower, never changes what they find.
+    const Anchors &anchorsFor(const Text &text, qsizetype sampleFrom) const;
+    Anchored anchoredForward(const Text &text, qsizetype from, Edge before) const;
+    Anchored anchoredBackward(const Text &text, qsizetype maxEnd, Edge after) const;
+    qsizetype linearForward(
+        const Text &text, qsizetype from, qsizetype scanFrom, Edge before) const;
+    qsizetype linearBackward(
+        const Text &text, qsizetype maxEnd, qsizetype scanEnd, Edge after) const;
+    bool matchesAt(const Text &text, qsizetype start) const;
+    bool qualifiesForward(const Text &text, qsizetype p, qsizetype from, Edge before) const;
+    bool qualifiesBackward(const Text &text, qsizetype p, qsizetype maxEnd, Edge after) const;
     bool separatedBy(Edge edge) const;
     static bool separatedAt(const Text &text, qsizetype index);
     static std::vector<int> failureTable(const std::u16string &pattern);
@@ -90,4 +116,5 @@ private:
     // The bytes an occurrence can start (forward) or end (backward) with.
     std::vector<char> m_firstBytes;
     std::vector<char> m_lastBytes;
+    mutable std::shared_ptr<const Anchors> m_anchors;
 };
