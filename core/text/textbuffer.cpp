@@ -321,9 +321,11 @@ void TextBuffer::replace(
     // The breaks removed are the first ones after the gap.
     const qsizetype removedEnd = start + removeLength;
     const qsizetype total = length();
+    const qsizetype breaksBefore = breakCount();
     while (m_breakGapEnd < qsizetype(m_breaks.size())
         && total - m_breaks[size_t(m_breakGapEnd)] < removedEnd)
         ++m_breakGapEnd;
+    m_lastEditMovedLines = newBreaks > 0 || breakCount() != breaksBefore;
     m_gapEnd += removeLength;
 
     put(m_store.data() + m_gapStart, text);
@@ -365,7 +367,6 @@ BreakList TextBuffer::editedBreaks(std::span<const Range> ranges, const TextOf &
     // those inside a range go; each inserted text brings its own. Only inserted texts
     // holding a break are scanned, so replacing words costs no pass over the text.
     // Expects both gaps at the end.
-    const std::uint32_t *old = m_breaks.data();
     const qsizetype oldCount = m_breakGapStart;
     const qsizetype most = oldCount + insertedBreaks;
     BreakList breaks;
@@ -373,7 +374,17 @@ BreakList TextBuffer::editedBreaks(std::span<const Range> ranges, const TextOf &
     constexpr auto entry = qsizetype(sizeof(std::uint32_t));
     LargeMemory::prepare(breaks.data(), qsizetype(breaks.capacity()) * entry, most * entry);
     breaks.resize(size_t(most));
-    std::uint32_t *out = breaks.data();
+    breaks.resize(size_t(shiftBreaks(m_breaks.data(), breaks.data(), ranges, textOf, breaksOf)));
+    return breaks;
+}
+
+qsizetype TextBuffer::shiftBreaks(const std::uint32_t *old, std::uint32_t *out,
+    std::span<const Range> ranges, const TextOf &textOf, BreakCounter &breaksOf) const
+{
+    // out may be old itself when no range inserts a break: each entry is then written at
+    // or before the place it is read from.
+    const qsizetype oldCount = m_breakGapStart;
+    std::uint32_t *const begin = out;
     qsizetype b = 0;
     qsizetype shift = 0;
     auto keepBefore = [&](qsizetype end) {
@@ -394,8 +405,7 @@ BreakList TextBuffer::editedBreaks(std::span<const Range> ranges, const TextOf &
         shift += text.size() - r.length;
     }
     keepBefore(length() + 1);
-    breaks.resize(size_t(out - breaks.data()));
-    return breaks;
+    return out - begin;
 }
 
 void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
@@ -446,14 +456,39 @@ void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf
     }
     put(out + written, QByteArrayView(in + from, length() - from));
 
-    BreakList breaks = editedBreaks(ranges, textOf, insertedBreaks, breaksOf);
+    // With no break inserted the index is shifted where it lies, which needs no memory;
+    // otherwise it is made afresh beside the old one, which may run out of it.
+    const qsizetype oldBreaks = breakCount();
+    if (insertedBreaks > 0) {
+        takeBreaks(editedBreaks(ranges, textOf, insertedBreaks, breaksOf));
+    } else {
+        std::uint32_t *entries = m_breaks.data();
+        m_breaks.resize(size_t(shiftBreaks(entries, entries, ranges, textOf, breaksOf)));
+        m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
+    }
     m_store = std::move(next);
     m_gapStart = newLength;
     m_gapEnd = m_store.size();
-    takeBreaks(std::move(breaks));
+    m_lastEditMovedLines = insertedBreaks > 0 || breakCount() != oldBreaks;
     m_undo = std::move(record);
     m_lastKind = EditKind::Other;
     m_runOpen = false;
+}
+
+qsizetype TextBuffer::lastEditCount() const
+{
+    return m_undo ? qsizetype(m_undo->changes.size()) : 0;
+}
+
+void TextBuffer::lastEditRanges(std::vector<Range> &out) const noexcept
+{
+    if (!m_undo)
+        return;
+    for (const UndoRecord::Change &c : m_undo->changes) {
+        if (out.size() == out.capacity())
+            return;
+        out.push_back({c.start, c.insertedLength});
+    }
 }
 
 TextBuffer::Range TextBuffer::undo()

@@ -96,6 +96,13 @@ public:
     // Ends a typing, Backspace or Delete run: the next edit starts a record of its own.
     void breakUndoRun() { m_runOpen = false; }
     bool canUndo() const { return m_undo != nullptr; }
+    // After replaceRanges or an undo of it: whether a line break came or went, and the
+    // stretches of the text that the ranges' texts now fill, in increasing order.
+    bool lastEditMovedLines() const { return m_lastEditMovedLines; }
+    // How many stretches the last record holds, and the stretches themselves, appended
+    // to out, which must have room for them already: this allocates nothing.
+    qsizetype lastEditCount() const;
+    void lastEditRanges(std::vector<Range> &out) const noexcept;
     // Reverses the last record; the reversal becomes the record, so a second undo redoes.
     // Returns the stretch of the text that the undo put back (for the caret).
     Range undo();
@@ -134,6 +141,9 @@ private:
     };
     BreakList editedBreaks(std::span<const Range> ranges, const TextOf &textOf,
         qsizetype insertedBreaks, BreakCounter &breaksOf) const;
+    // Writes the index after the edits to out from the one at old; returns its length.
+    qsizetype shiftBreaks(const std::uint32_t *old, std::uint32_t *out,
+        std::span<const Range> ranges, const TextOf &textOf, BreakCounter &breaksOf) const;
 
     // The text with a gap of unused bytes in [m_gapStart, m_gapEnd).
     QByteArray m_store;
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<UndoRecord> m_undo;
     EditKind m_lastKind = EditKind::Other;
     bool m_runOpen = false;
+    bool m_lastEditMovedLines = false;
 };
 
 template <class Visit>

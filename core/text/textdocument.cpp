@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -94,7 +95,7 @@ template <class Replace> bool TextDocument::replaceWhole(qsizetype length, Repla
         return false;
     }
     ++m_revision;
-    Q_EMIT changed({0, before, m_buffer.length(), true, true});
+    Q_EMIT changed({0, before, m_buffer.length(), true, true, {}, true});
     return true;
 }
 
@@ -123,7 +124,7 @@ bool TextDocument::replace(
     } catch (const std::bad_alloc &) {
         return refused();
     }
-    edited({start, removeLength, bytes.size(), linesChanged, false});
+    edited({start, removeLength, bytes.size(), linesChanged, false, {}, false});
     return true;
 }
 
@@ -144,15 +145,20 @@ bool TextDocument::replaceRanges(std::span<const Range> ranges, const TextOf &te
     if (newLength > limit())
         return refused();
     const qsizetype before = length();
+    std::vector<Range> filled;
     try {
+        filled.reserve(ranges.size());
         m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
         return refused();
     }
-    // One change from the start of the first range to the end of the last.
+    // One change from the start of the first range to the end of the last, with the
+    // ranges inside it.
     const qsizetype start = ranges.front().start;
     const qsizetype removed = ranges.back().start + ranges.back().length - start;
-    edited({start, removed, removed + (length() - before), true, false});
+    m_buffer.lastEditRanges(filled);
+    edited({start, removed, removed + (length() - before), true, false, filled,
+        m_buffer.lastEditMovedLines()});
     return true;
 }
 
@@ -160,20 +166,24 @@ std::optional<TextDocument::Range> TextDocument::undo()
 {
     if (!m_buffer.canUndo())
         return std::nullopt;
-    const qsizetype linesBefore = lineCount();
     const qsizetype before = length();
     Range back;
+    // The undo of a Replace All puts back many ranges, as many as it replaced; they are
+    // told as such.
+    std::vector<Range> filled;
     try {
+        if (m_buffer.lastEditCount() > 1)
+            filled.reserve(size_t(m_buffer.lastEditCount()));
         back = m_buffer.undo();
     } catch (const std::bad_alloc &) {
         refused();
         return std::nullopt;
     }
-    // Lines changed when their number did or the text put back holds a break; otherwise
-    // every change lay on one line.
-    const bool linesChanged
-        = linesBefore != lineCount() || holdsBreak(range(back.start, back.length));
-    edited({back.start, back.length - (length() - before), back.length, linesChanged, false});
+    m_buffer.lastEditRanges(filled);
+    // Lines changed when a break came or went, or, for many ranges, anywhere in the span.
+    const bool moved = m_buffer.lastEditMovedLines();
+    edited({back.start, back.length - (length() - before), back.length, moved || !filled.empty(),
+        false, filled, moved});
     return back;
 }
 

@@ -36,6 +36,14 @@ public:
         bool linesChanged = false;
         // The whole text was replaced (a load), which is no edit.
         bool wholeText = false;
+        // For an edit of many ranges (Replace All, and its undo): the stretches that the
+        // ranges' new texts fill now, in increasing order, all inside the span above;
+        // the text between them is as it was. Empty for other changes. Valid while the
+        // change is told.
+        std::span<const Range> ranges;
+        // For ranges: whether a line break came or went in any of them. When none did,
+        // each range lies within one line, and no line moved.
+        bool rangesMovedLines = false;
     };
 
     explicit TextDocument(const CodePage &page, QObject *parent = nullptr);

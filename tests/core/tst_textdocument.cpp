@@ -45,6 +45,9 @@ struct Watcher {
     QByteArray copy;
     int notices = 0;
     bool linesTold = true;
+    // The ranges of an edit of many lie in its span in increasing order, and when they
+    // are told to move no line, none brings a line break and the lines stay as many.
+    bool rangesTold = true;
 
     explicit Watcher(TextDocument &document)
         : copy(document.bytes())
@@ -56,7 +59,17 @@ struct Watcher {
                 const bool breaks
                     = copy.mid(c.start, c.removedLength).contains('\n') || inserted.contains('\n');
                 linesTold = linesTold && (c.linesChanged || !breaks);
+                const qsizetype linesBefore = copy.count('\n');
                 copy.replace(c.start, c.removedLength, inserted);
+                qsizetype from = c.start;
+                for (const TextDocument::Range &r : c.ranges) {
+                    rangesTold = rangesTold && r.start >= from
+                        && r.start + r.length <= c.start + c.insertedLength
+                        && (c.rangesMovedLines || !copy.mid(r.start, r.length).contains('\n'));
+                    from = r.start + r.length;
+                }
+                if (!c.ranges.empty() && !c.rangesMovedLines)
+                    rangesTold = rangesTold && copy.count('\n') == linesBefore;
             });
     }
 };
@@ -187,6 +200,7 @@ void TestTextDocument::editsUndoAndNotices()
         QCOMPARE(document.bytes(), model);
         QCOMPARE(watcher.copy, model);
         QVERIFY(watcher.linesTold);
+        QVERIFY(watcher.rangesTold);
         QCOMPARE(document.revision(), revision + quint64(watcher.notices - notices));
         QCOMPARE(document.modified(), edit || modifiedBefore);
         if (QTest::currentTestFailed()) {

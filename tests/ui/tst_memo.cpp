@@ -931,6 +931,15 @@ void TestMemo::horizontalReachIsTheWidestLine_data()
         << QByteArray(wide + "\n" + mid) << 9.75 << QStringList{"caret 50", "type \n"};
     QTest::newRow("replace all narrows")
         << QByteArray(wide + "\n" + mid + "\n" + narrow) << 8.25 << QStringList{"all W i"};
+    // Measured once the window has painted, then only the lines replaced.
+    QTest::newRow("replace all narrows the widest of a megabyte")
+        << big << 9.75 << QStringList{"all W i"};
+    QTest::newRow("replace all widens every line of a megabyte")
+        << big << 9.75 << QStringList{"all E W"};
+    QTest::newRow("replace all widens a megabyte, then undone")
+        << big << 9.75 << QStringList{"all E W", "undo"};
+    QTest::newRow("replace all joins the lines of a megabyte")
+        << big << 9.75 << QStringList{"all \n _"};
     // More lines with more bytes than the widest line has than the editor remembers.
     QByteArray narrowMany;
     for (int i = 0; i < 40; ++i)
@@ -1007,7 +1016,8 @@ void TestMemo::horizontalReachIsTheWidestLine()
     other->setFont(font);
     const int margins = reach(*other) - widestLine(*other);
     QVERIFY(widestLine(*memo) > memo->viewport()->width());
-    QCOMPARE(reach(*memo), widestLine(*memo) + margins);
+    // A text of a megabyte or more is measured after the events pending are done.
+    QTRY_COMPARE(reach(*memo), widestLine(*memo) + margins);
 }
 
 void TestMemo::accessibleText()

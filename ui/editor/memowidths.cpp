@@ -162,6 +162,11 @@ MemoWidths::MemoWidths(const TextBuffer &buffer, MemoLayout &layout)
     : m_buffer(&buffer)
     , m_layout(&layout)
 {
+    // A timer of no interval fires once the events already posted, the paint among them,
+    // are done.
+    m_later.setSingleShot(true);
+    m_later.setInterval(0);
+    QObject::connect(&m_later, &QTimer::timeout, [this] { measureDeferred(); });
 }
 
 void MemoWidths::setFont(const ByteFont *font)
@@ -172,9 +177,12 @@ void MemoWidths::setFont(const ByteFont *font)
 
 void MemoWidths::reset()
 {
+    m_later.stop();
+    m_provisional = 0;
     m_known = false;
     m_widest.clear();
     m_bound = 0;
+    m_least = 0;
 }
 
 int MemoWidths::widest()
@@ -186,25 +194,102 @@ int MemoWidths::widest()
             [](const Entry &a, const Entry &b) { return a.width < b.width; });
         if (top != m_widest.end() && top->width >= m_bound)
             return top->width;
+    } else if (m_buffer->length() >= DeferBytes) {
+        if (!m_later.isActive()) {
+            m_later.start();
+            m_provisional = std::max(m_provisional, provisional());
+        }
+        return m_provisional;
     }
     measureAll();
     return m_widest.empty() ? 0 : m_widest.front().width;
+}
+
+int MemoWidths::provisional() const
+{
+    // A few short lines: a line too long to measure at once waits for the whole.
+    constexpr qsizetype FirstLines = 256;
+    constexpr qsizetype LongLine = 4096;
+    int widest = 0;
+    m_buffer->forEachLine(0, FirstLines, [&](qsizetype line, qsizetype start, qsizetype end) {
+        if (end - start <= LongLine)
+            widest = std::max(widest, m_layout->lineWidth(line));
+    });
+    return widest;
+}
+
+void MemoWidths::reaches(int x)
+{
+    if (!m_known)
+        m_provisional = std::max(m_provisional, x);
+}
+
+void MemoWidths::measureDeferred()
+{
+    if (m_known || !m_font)
+        return;
+    measureAll();
+    if (m_measured)
+        m_measured();
 }
 
 void MemoWidths::consider(qsizetype line, int width)
 {
     if (m_widest.size() < Kept) {
         m_widest.push_back({line, width});
+        if (m_widest.size() == Kept)
+            updateLeast();
+        return;
+    }
+    // Most lines of an edit are no wider than the narrowest kept one.
+    if (width <= m_least) {
+        m_bound = std::max(m_bound, width);
         return;
     }
     const auto least = std::min_element(m_widest.begin(), m_widest.end(),
         [](const Entry &a, const Entry &b) { return a.width < b.width; });
-    if (width <= least->width) {
-        m_bound = std::max(m_bound, width);
-        return;
-    }
     m_bound = std::max(m_bound, least->width);
     *least = {line, width};
+    updateLeast();
+}
+
+void MemoWidths::updateLeast()
+{
+    m_least = INT_MAX;
+    for (const Entry &e : m_widest)
+        m_least = std::min(m_least, e.width);
+}
+
+void MemoWidths::forget(qsizetype first, qsizetype end)
+{
+    std::erase_if(m_widest, [&](const Entry &e) { return e.line >= first && e.line < end; });
+}
+
+void MemoWidths::forget(const std::vector<qsizetype> &lines)
+{
+    std::erase_if(m_widest,
+        [&](const Entry &e) { return std::binary_search(lines.begin(), lines.end(), e.line); });
+}
+
+void MemoWidths::measureSpan(qsizetype first, qsizetype end)
+{
+    // Many lines are summed as the whole text is, the widest few kept and a bound on the
+    // rest; a few are measured one by one.
+    constexpr qsizetype BulkLines = 4096;
+    if (end - first < BulkLines) {
+        for (qsizetype line = first; line < end; ++line)
+            consider(line, m_layout->lineWidth(line));
+        return;
+    }
+    const qsizetype bytes
+        = (end < m_buffer->lineCount() ? m_buffer->lineStart(end) : m_buffer->length())
+        - m_buffer->lineStart(first);
+    for (const Entry &e : measureLines(first, end, summingFor(bytes))) {
+        if (e.line < 0)
+            m_bound = std::max(m_bound, e.width);
+        else
+            consider(e.line, e.width);
+    }
 }
 
 void MemoWidths::replaced(qsizetype first, qsizetype oldCount, qsizetype newCount)
@@ -212,13 +297,27 @@ void MemoWidths::replaced(qsizetype first, qsizetype oldCount, qsizetype newCoun
     if (!m_known)
         return;
     const qsizetype shift = newCount - oldCount;
-    std::erase_if(
-        m_widest, [&](const Entry &e) { return e.line >= first && e.line < first + oldCount; });
+    forget(first, first + oldCount);
     for (Entry &e : m_widest) {
         if (e.line >= first + oldCount)
             e.line += shift;
     }
-    for (qsizetype line = first; line < first + newCount; ++line)
+    measureSpan(first, first + newCount);
+}
+
+void MemoWidths::replacedRanges(std::span<const TextBuffer::Range> ranges)
+{
+    if (!m_known)
+        return;
+    std::vector<qsizetype> lines;
+    lines.reserve(ranges.size());
+    for (const TextBuffer::Range &r : ranges) {
+        const qsizetype line = m_buffer->lineOf(r.start);
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
+    }
+    forget(lines);
+    for (const qsizetype line : lines)
         consider(line, m_layout->lineWidth(line));
 }
 
@@ -229,6 +328,7 @@ void MemoWidths::grew(qsizetype line, int delta)
     for (Entry &e : m_widest) {
         if (e.line == line) {
             e.width = std::max(0, e.width + delta);
+            updateLeast();
             return;
         }
     }
@@ -239,6 +339,7 @@ void MemoWidths::measureAll()
 {
     m_widest.clear();
     m_bound = 0;
+    m_least = 0;
     const qsizetype length = m_buffer->length();
     const qsizetype lines = m_buffer->lineCount();
     const Summing summing = summingFor(length);

@@ -1,22 +1,34 @@
 #pragma once
 
+#include "core/text/textbuffer.h"
+
+#include <QTimer>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class ByteFont;
 class MemoLayout;
-class TextBuffer;
 
 // The width of the widest line in the editor's font, for the horizontal scroll bar. The
 // whole text is measured once (when it or the font is replaced); after that an edit
-// measures only the lines it made. The widest few lines are remembered with their widths,
-// and every other line is known to be no wider than a bound, so shortening or deleting
-// the widest line needs no new measuring unless all the remembered lines are gone.
+// measures only the lines it made. A long text is measured once the event loop has
+// shown what is pending, so that opening it paints the window first: until then the
+// width is that of its first lines, and measured() is called when the whole is known. The widest
+// few lines are remembered with their widths, and every other line is known to be no wider than a
+// bound, so shortening or deleting the widest line needs no new measuring unless all the remembered
+// lines are gone.
 class MemoWidths {
 public:
     MemoWidths(const TextBuffer &buffer, MemoLayout &layout);
+
+    // A text this long or longer is measured after the window has painted.
+    static constexpr qsizetype DeferBytes = 1 << 20;
+    // Called when a measure put off until after painting is done.
+    void setMeasured(std::function<void()> measured) { m_measured = std::move(measured); }
 
     void setFont(const ByteFont *font);
     // The same for a font that advances every byte as the one before did.
@@ -27,6 +39,12 @@ public:
     int widest();
     // Lines [first, first + oldCount) became [first, first + newCount).
     void replaced(qsizetype first, qsizetype oldCount, qsizetype newCount);
+    // Each of the ranges (increasing offsets) was replaced within its line, no line
+    // break coming or going: only the lines holding them are measured again.
+    void replacedRanges(std::span<const TextBuffer::Range> ranges);
+    // Some line reaches x: while the whole is not yet measured, the width is at least
+    // that, so that a caret there can be scrolled to.
+    void reaches(int x);
     // An edit inside line changed its width by at most delta; the line is not measured
     // again when its width is known (for lines too long to measure on every key).
     void grew(qsizetype line, int delta);
@@ -46,6 +64,9 @@ private:
     class Widest;
 
     void measureAll();
+    // The widest of the first lines, while the whole is measured later.
+    int provisional() const;
+    void measureDeferred();
     Summing summingFor(qsizetype length) const;
     // The widths of the whole text summed in two halves split at its middle byte, or none
     // when the text holds a tab.
@@ -64,6 +85,12 @@ private:
     // The widest advance of a byte other than a tab.
     int widestAdvance() const;
     void consider(qsizetype line, int width);
+    void updateLeast();
+    // Drops the remembered widths of the lines [first, end) and of lines (sorted).
+    void forget(qsizetype first, qsizetype end);
+    void forget(const std::vector<qsizetype> &lines);
+    // The widths of the lines [first, end), line by line or, for many, summed in bulk.
+    void measureSpan(qsizetype first, qsizetype end);
 
     const TextBuffer *m_buffer;
     MemoLayout *m_layout;
@@ -72,4 +99,10 @@ private:
     std::vector<Entry> m_widest;
     // No line outside m_widest is wider than this.
     int m_bound = 0;
+    // The narrowest of m_widest once it holds Kept lines: a narrower line is no candidate.
+    int m_least = 0;
+    QTimer m_later;
+    // The width told while the whole waits to be measured.
+    int m_provisional = 0;
+    std::function<void()> m_measured;
 };

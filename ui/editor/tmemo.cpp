@@ -66,6 +66,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
     m_lineCount = m_buffer.lineCount();
+    m_widths.setMeasured([this] { updateContentWidth(); });
     fontChanged();
     connect(m_document, &TextDocument::changed, this, &TMemo::documentChanged);
     connect(m_document, &TextDocument::codePageChanged, this, &TMemo::codePageChanged);
@@ -229,7 +230,10 @@ void TMemo::lineWidthsChanged(const TextDocument::Change &change)
     const qsizetype first = m_buffer.lineOf(change.start);
     const qsizetype last = m_buffer.lineOf(change.start + change.insertedLength);
     const qsizetype lines = m_buffer.lineCount();
-    if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
+    if (!change.ranges.empty() && !change.rangesMovedLines) {
+        // Replace All within lines: only the lines it replaced in changed width.
+        m_widths.replacedRanges(change.ranges);
+    } else if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
         // Measuring a very long line from the change to its end could take milliseconds
         // on every key: it grows by at most what came in (a tab as a whole stop) less what
         // the editor's own edit took out.
@@ -444,6 +448,11 @@ void TMemo::ensureVisible(qsizetype offset)
     else if (line >= firstLine() + lines)
         v->setValue(int(line - lines + 1));
     const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
+    // A long text's widest line may not be measured yet: the range reaches the caret.
+    if (x > m_contentWidth) {
+        m_widths.reaches(x);
+        updateContentWidth();
+    }
     QScrollBar *h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
     // Like the edit control, a jump sideways brings a quarter of the view along.
