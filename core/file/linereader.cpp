@@ -17,17 +17,35 @@ FileIO::ReadStatus LineReader::read(const QString &hostPath, qint64 maxBytes, Li
 void LineReader::begin(qint64 size)
 {
     // Room to spare after the text, so that an editor taking it over can insert into it
-    // without copying the whole text at its first key.
+    // without copying the whole text at its first key. Only address space until written:
+    // it is made ready a stretch at a time as the read goes (readyFor), so that a file
+    // refused part way costs no more memory than what was read of it.
     const auto length = qsizetype(size);
+    m_bytes = QByteArray();
     m_bytes.reserve(length + length / 16 + 64 * 1024 + LineBreaks::Slack);
-    m_bytes.resize(length + LineBreaks::Slack);
-    LargeMemory::prepare(m_bytes.data(), m_bytes.capacity());
+    m_bytes.resize(LineBreaks::Slack);
+    m_ready = 0;
     m_length = 0;
     m_expected = size;
     m_breaks.clear();
     m_breaksReserved = false;
     m_afterCr = false;
     m_wontFit = false;
+}
+
+void LineReader::readyFor(qsizetype needed)
+{
+    // The first stretch is faulted in page by page as it is written, which for a small
+    // file (or one refused at its first piece) is all there is; after that, stretches of
+    // Step bytes are made ready in one go ahead of the text.
+    constexpr qsizetype First = 1 << 20;
+    constexpr qsizetype Step = 8 << 20;
+    if (needed <= std::max(m_ready, First) || needed > m_bytes.capacity())
+        return;
+    const qsizetype from = std::max(m_ready, First);
+    const qsizetype to = std::min(m_bytes.capacity(), std::max(needed, from) + Step);
+    LargeMemory::prepare(m_bytes.data() + from, to - from);
+    m_ready = to;
 }
 
 qint64 LineReader::footprint(qint64 length, qint64 breaks)
@@ -45,7 +63,10 @@ void LineReader::append(QByteArrayView piece)
 {
     const qsizetype needed = m_length + piece.size() + LineBreaks::Slack;
     if (needed > m_bytes.size())
-        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
+        m_bytes.resize(needed <= m_bytes.capacity()
+                ? needed
+                : std::max(needed, m_bytes.size() + m_bytes.size() / 2));
+    readyFor(needed);
     m_length += LineBreaks::fromFile(
         piece.data(), piece.size(), m_bytes.data() + m_length, m_afterCr, &m_breaks, m_length);
     if (!m_breaksReserved)

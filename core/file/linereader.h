@@ -29,6 +29,8 @@ public:
 
 private:
     void reserveBreaks(qsizetype pieceLength);
+    // Makes the text's room ready for writing up to needed bytes, ahead of the read.
+    void readyFor(qsizetype needed);
     // The memory the text and its index take for length bytes and breaks breaks.
     static qint64 footprint(qint64 length, qint64 breaks);
 
@@ -38,6 +40,8 @@ private:
 
     QByteArray m_bytes;
     qsizetype m_length = 0;
+    // The bytes of m_bytes' room made ready for writing.
+    qsizetype m_ready = 0;
     qint64 m_expected = 0;
     BreakList m_breaks;
     bool m_breaksReserved = false;
