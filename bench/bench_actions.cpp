@@ -124,7 +124,7 @@ void pressKey(
 // Prints the median of Presses runs of action and everything it leaves for the event
 // loop, its paint included, beside the median repaint of the floor, the two taking
 // turns so that a busy spell of the machine falls on both alike. The figures are the
-// thread's processor time: on a shared machine the wall clock mostly measures others.
+// thread's processor time, the wall clock's beside.
 void perAction(const QString &what, TMemo &memo, const std::function<void()> &action)
 {
     GlyphRunWidget bare(memo.font(), visibleLines(memo), memo.viewport()->width());
@@ -135,25 +135,28 @@ void perAction(const QString &what, TMemo &memo, const std::function<void()> &ac
     settle();
     const PaintCounter ourPaints(memo.viewport());
     const PaintCounter barePaints(&bare);
-    std::vector<double> ours;
-    std::vector<double> floor;
+    std::vector<Bench::Sample> ours;
+    std::vector<Bench::Sample> floor;
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < Presses; ++i) {
         const double start = Bench::threadCpuMs();
+        const qint64 wallStart = clock.nsecsElapsed();
         action();
         settle();
         const double middle = Bench::threadCpuMs();
+        const qint64 wallMiddle = clock.nsecsElapsed();
         bare.update();
         settle();
-        ours.push_back(middle - start);
-        floor.push_back(Bench::threadCpuMs() - middle);
+        ours.push_back({1000 * (middle - start), double(wallMiddle - wallStart) / 1e3});
+        floor.push_back({1000 * (Bench::threadCpuMs() - middle),
+            double(clock.nsecsElapsed() - wallMiddle) / 1e3});
     }
     // Both must have painted on every turn, or the figures compare nothing.
     if (ourPaints.paints < Presses || barePaints.paints < Presses)
         qFatal("%s: %d and %d paints in %d turns", qPrintable(what), ourPaints.paints,
             barePaints.paints, Presses);
-    std::sort(ours.begin(), ours.end());
-    std::sort(floor.begin(), floor.end());
-    Bench::row(what, 1000 * ours[ours.size() / 2], 1000 * floor[floor.size() / 2], "us", 1.5);
+    Bench::timeRow(what, Bench::medianOf(ours), Bench::medianOf(floor), 1.5, "us");
 }
 
 void actions(const QString &path)
@@ -194,12 +197,6 @@ void actions(const QString &path)
         qFatal("Find Next missed the hit");
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void startUp()
 {
     const QString dir = QCoreApplication::applicationDirPath();
@@ -209,26 +206,19 @@ void startUp()
     while (text.size() < 10 * 1000)
         text += "[386Enh]\r\ndevice=*vpicd\r\nEMMExclude=C000-CFFF\r\n";
     Bench::writeFile(file, text);
-    const int runs = 21;
     const QString bare = dir + "/startup_barefont";
     const QString ours = dir + "/startup_bootpad";
-    // Warm the file cache for both programs, then take turns so that a busy spell of the
-    // machine falls on both alike.
+    // Warm the file cache for both programs first.
     Bench::runUntilReady(bare, {file});
     Bench::runUntilReady(ours, {file});
-    std::vector<double> bareWall, bareCpu, ourWall, ourCpu;
-    for (int i = 0; i < runs; ++i) {
-        const Bench::Ready b = Bench::runUntilReady(bare, {file});
-        const Bench::Ready o = Bench::runUntilReady(ours, {file});
-        bareWall.push_back(b.wallMs);
-        bareCpu.push_back(b.cpuMs);
-        ourWall.push_back(o.wallMs);
-        ourCpu.push_back(o.cpuMs);
-    }
-    Bench::row("start-up, 10 KB file, until painted (vs bare, font)", median(ourWall),
-        median(bareWall), "ms", 1.3);
-    Bench::row(
-        "  the same in processor time, all threads", median(ourCpu), median(bareCpu), "ms", 1.3);
+    const auto run = [&file](const QString &program) {
+        const Bench::Ready r = Bench::runUntilReady(program, {file});
+        return Bench::Sample{r.cpuMs, r.wallMs};
+    };
+    const Bench::Pair pair = Bench::inTurns(
+        21, [&] { return run(ours); }, [&] { return run(bare); });
+    Bench::timeRow("start-up, 10 KB file, until painted (vs bare window, font)", pair.ours,
+        pair.baseline, 1.2);
 }
 
 } // namespace
@@ -248,5 +238,5 @@ int main(int argc, char **argv)
     actions(big);
     QFile::remove(big);
     startUp();
-    return 0;
+    return Bench::exitCode();
 }

@@ -1,6 +1,7 @@
 // Loading a start-up file from inside a 2 GB (sparse) FAT32 disk image, beside a plain
-// mtype of the same file: the time and the peak memory above the program's own
-// footprint. Each measurement runs in a child process of its own.
+// mtype of the same file, the two in turns: the time, and the peak memory above the
+// program's own footprint beside mtype's. Each measurement runs in a child process of
+// its own.
 
 #include "benchutil.h"
 
@@ -47,27 +48,27 @@ bool makeImage(const QString &image, const QString &staging)
         && run("mcopy", {"-i", image, staging, "::WINDOWS/SYSTEM.INI"});
 }
 
-// Child modes print "<milliseconds> <peak MiB>".
+// Child modes end with "<processor ms> <peak MiB> <wall ms>" (Bench::report); mtype's
+// peak memory, its own process's, is given as the peak.
 int child(const QString &mode, const QString &image)
 {
-    double ms = 0;
     if (mode == "footprint") {
-        ms = 0;
+        Bench::report({});
     } else if (mode == "mtype") {
-        ms = Bench::medianMs(1, [&] {
+        const Bench::Sample s = Bench::measureWithChildren([&] {
             QProcess p;
             p.start(tool("mtype"), {"-i", image, "::WINDOWS/SYSTEM.INI"});
             p.waitForFinished(-1);
             p.readAllStandardOutput();
         });
+        std::printf("%f %f %f\n", s.cpu, Bench::childrenPeakMiB(), s.wall);
     } else {
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
-        ms = Bench::medianMs(1, [&] {
+        Bench::report(Bench::measureWithChildren([&] {
             LineText lines;
             DosPath::locate(kFile)->read(qint64(1) << 30, lines, nullptr);
-        });
+        }));
     }
-    std::printf("%.3f %.2f\n", ms, Bench::peakRssMiB());
     return 0;
 }
 
@@ -87,13 +88,11 @@ int main(int argc, char **argv)
         return 1;
     }
     constexpr int kRuns = 7;
-    const Bench::Figure ours = Bench::medianChild("load", image, kRuns);
-    const Bench::Figure mtype = Bench::medianChild("mtype", image, kRuns);
-    const Bench::Figure footprint = Bench::medianChild("footprint", image, kRuns);
-    Bench::row(
-        "load system.ini from a 2 GB FAT32 image, beside mtype", ours.ms, mtype.ms, "ms", 5.0);
-    Bench::row("  the same against its allowance of 0.3 s", ours.ms, 300.0, "ms", 1.0);
-    Bench::row("  its peak memory above the program's, against 20 MiB", ours.mib - footprint.mib,
-        20.0, "MiB", 1.0);
-    return 0;
+    const Bench::ChildPair load = Bench::childrenInTurns("load", "mtype", image, kRuns);
+    const Bench::Figure footprint = Bench::medianChild("footprint", image, 3);
+    Bench::timeRow("load system.ini from a 2 GB FAT32 image (vs mtype)", load.ours.sample(),
+        load.baseline.sample(), 5.0, "ms", 300);
+    Bench::row("  its peak memory above the program's own (vs mtype's)",
+        load.ours.mib - footprint.mib, load.baseline.mib, "MiB", 5.0);
+    return Bench::exitCode();
 }
