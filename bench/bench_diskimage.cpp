@@ -66,7 +66,7 @@ int child(const QString &mode, const QString &image)
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
         Bench::report(Bench::measureWithChildren([&] {
             LineText lines;
-            DosPath::locate(kFile)->read(qint64(1) << 30, lines, nullptr);
+            DosPath::locate(kFile)->read(qint64(1) << 30, lines);
         }));
     }
     return 0;
