@@ -194,6 +194,16 @@ int MemoWidths::widest()
             [](const Entry &a, const Entry &b) { return a.width < b.width; });
         if (top != m_widest.end() && top->width >= m_bound)
             return top->width;
+        if (m_buffer->length() >= DeferBytes) {
+            // The widest lines were narrowed below the bound on the others (as when
+            // Replace All shortens every widest line): a long text is measured again once
+            // the window has painted, the bound, which no line passes, standing in.
+            const int bound = std::max(m_bound, top == m_widest.end() ? 0 : top->width);
+            reset();
+            m_provisional = bound;
+            m_later.start();
+            return bound;
+        }
     } else if (m_buffer->length() >= DeferBytes) {
         if (!m_later.isActive()) {
             m_later.start();
@@ -309,16 +319,28 @@ void MemoWidths::replacedRanges(std::span<const TextBuffer::Range> ranges)
 {
     if (!m_known)
         return;
+    // The ranges come in increasing order: each one's line is found from the last one's,
+    // a few lines on, instead of from the whole index.
     std::vector<qsizetype> lines;
     lines.reserve(ranges.size());
+    const qsizetype count = m_buffer->lineCount();
+    qsizetype line = 0;
     for (const TextBuffer::Range &r : ranges) {
-        const qsizetype line = m_buffer->lineOf(r.start);
+        qsizetype step = 1;
+        while (line + step < count && m_buffer->lineStart(line + step) <= r.start) {
+            line += step;
+            step *= 2;
+        }
+        for (; step > 1; step /= 2) {
+            if (line + step / 2 < count && m_buffer->lineStart(line + step / 2) <= r.start)
+                line += step / 2;
+        }
         if (lines.empty() || lines.back() != line)
             lines.push_back(line);
     }
     forget(lines);
-    for (const qsizetype line : lines)
-        consider(line, m_layout->lineWidth(line));
+    for (const qsizetype l : lines)
+        consider(l, m_layout->lineWidth(l));
 }
 
 void MemoWidths::grew(qsizetype line, int delta)
