@@ -1,6 +1,6 @@
-// Saving a large document through the main window, beside a plain program that writes
-// the same bytes to a temporary file, syncs it and renames it over the file, the two in
-// turns, each run a child process of its own.
+// Saving a large document through the main window, beside a plain cp and fsync of the
+// file: read, written to a temporary file, synced and renamed over it; the two in turns,
+// each run a child process of its own.
 
 #include "benchutil.h"
 
@@ -28,17 +28,16 @@ int child(const QString &mode, const QString &path)
     }
     if (mode != "save-bare")
         return 2;
-    // Read and closed first, as the editor closes a file it has loaded: an open file
-    // would put off freeing the old content, which the rename otherwise pays for.
-    QByteArray bytes;
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        bytes = f.readAll();
-    }
+    // cp and fsync: the file read, written to a temporary file, synced and renamed over it.
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temp = target + ".tmp";
     Bench::report(Bench::measure([&] {
+        QByteArray bytes;
+        {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            bytes = f.readAll();
+        }
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const char *p = bytes.constData();
         qint64 left = bytes.size();

@@ -197,8 +197,7 @@ public:
         for (qsizetype i = 0; i < qsizetype(places.size()); ++i)
             saved += kNeedle;
         const auto ours = [&] {
-            m_memo.setBytes(text);
-            m_memo.setSelStart(0);
+            load(text);
             return Bench::measure([&] { m_component.Replace(); });
         };
         QByteArray plain;
@@ -208,9 +207,9 @@ public:
             qFatal("Replace All gave a wrong result");
 
         const auto undo = [&] {
-            m_memo.setBytes(text);
-            m_memo.setSelStart(0);
+            load(text);
             m_component.Replace();
+            settle();
             return Bench::measure([&] { m_memo.undoLast(); });
         };
         QByteArray back;
@@ -259,6 +258,19 @@ public:
     }
 
 private:
+    // The text in the editor, its widest line measured as it is once the window shows.
+    void load(const QByteArray &text)
+    {
+        m_memo.setBytes(text);
+        m_memo.setSelStart(0);
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     TMemo m_memo;
     TFindReplace m_component;
 };
