@@ -63,10 +63,11 @@ void Document::LoadDocument(const QString &path)
 void Document::loadFrom(const QString &path, DriveFile &file)
 {
     const CodePage &pageBefore = m_text.codePage();
+    FileStamp stamp;
     try {
         LineText lines;
         QString reason;
-        const FileIO::ReadStatus status = readLines(file, lines, reason);
+        const FileIO::ReadStatus status = readLines(file, lines, reason, stamp);
         if (status == FileIO::ReadStatus::CannotOpen) {
             m_window.showError(withReason(QStringLiteral("Cannot open file %1").arg(path), reason));
             return;
@@ -95,19 +96,23 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     }
     FileName = path;
     m_hasFile = true;
+    m_stamp = stamp;
     reportLeftoverCopies(file);
 }
 
-FileIO::ReadStatus Document::readLines(DriveFile &file, LineText &lines, QString &reason)
+FileIO::ReadStatus Document::readLines(
+    DriveFile &file, LineText &lines, QString &reason, FileStamp &stamp)
 {
     // The early reading serves the first load only.
     const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
     if (early) {
-        if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes)) {
+        if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes, &stamp)) {
             lines = std::move(*read);
             return FileIO::ReadStatus::Ok;
         }
     }
+    // Taken before the read: a change made meanwhile then shows at the next save.
+    stamp = file.stamp();
     return file.read(m_maxFileBytes, lines, &reason);
 }
 
@@ -177,16 +182,32 @@ void Document::open()
     LoadDocument(*chosen);
 }
 
+bool Document::mayReplace(DriveFile &file)
+{
+    if (!m_stamp.changedIn(file.stamp()))
+        return true;
+    return m_window.askYesNo(QString::fromUtf8("Файл %1 был изменён на диске после открытия "
+                                               "или последнего сохранения.\n"
+                                               "Перезаписать его?")
+                                 .arg(FileName))
+        == Answer::Yes;
+}
+
 bool Document::write()
 {
+    const std::unique_ptr<DriveFile> file = DosPath::locate(FileName);
+    // Another writer's change is not dropped without a word; a cancel keeps the edits.
+    if (!mayReplace(*file))
+        return false;
     const TextDocument::Pieces text = m_text.all();
     DocumentFile::CrLfSource content(text.first, text.second);
     QString reason;
-    if (!DosPath::locate(FileName)->write(content, &reason)) {
+    if (!file->write(content, &reason)) {
         m_window.showError(
             withReason(QStringLiteral("Cannot create file %1").arg(FileName), reason));
         return false;
     }
+    m_stamp = file->stamp();
     m_text.setModified(false);
     return true;
 }
@@ -217,6 +238,9 @@ bool Document::saveAs()
     const std::optional<QString> chosen = m_window.saveFileName(initialName, startDirectory);
     if (!chosen)
         return false;
+    // What was known about the old file says nothing about another one.
+    if (*chosen != FileName)
+        m_stamp = FileStamp();
     FileName = *chosen;
     m_hasFile = true;
     applyCodePage();

@@ -22,6 +22,8 @@ public:
         = 0;
     // The save question: Yes (default), No and Cancel.
     virtual Answer askYesNoCancel(const QString &text) = 0;
+    // A question whose safe answer is No (the default, and what Escape gives): Yes or No.
+    virtual Answer askYesNo(const QString &text) = 0;
     virtual void showError(const QString &text) = 0;
     // A notice with one OK button that is not an error.
     virtual void showInformation(const QString &text) = 0;

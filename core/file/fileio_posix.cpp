@@ -188,12 +188,29 @@ bool toNative(const QString &hostPath, QByteArray &path)
     return HostPath::toNative(hostPath, path) && !path.isEmpty();
 }
 
+// Follows the symbolic links of every part of path to the name they finally lead to,
+// whether or not a file of that name exists yet (so that a save through a dangling link
+// creates the link's target). The result is absolute. A link that mayFollowLink refuses,
+// wherever it stands in the path, fails with EACCES.
+bool resolveLinks(QByteArray &path);
+
+// What a file that is not a regular one (nor a folder) is, for the user to be told.
+QString notRegularFile(mode_t mode)
+{
+    const char *kind = S_ISFIFO(mode) ? "a FIFO"
+        : S_ISSOCK(mode)              ? "a socket"
+        : S_ISCHR(mode)               ? "a character device"
+        : S_ISBLK(mode)               ? "a block device"
+                                      : "of an unknown kind";
+    return QStringLiteral("Not a regular file: it is %1").arg(QLatin1String(kind));
+}
+
 // Opens a regular file for reading, never anything else: opening a FIFO or a device
 // could block, have effects of its own, or give bytes without end.
 int openRegularForReading(const QString &hostPath)
 {
     QByteArray path;
-    if (!toNative(hostPath, path))
+    if (!toNative(hostPath, path) || !resolveLinks(path))
         return -1;
     struct stat st { };
     if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -274,27 +291,6 @@ bool readLinkTarget(const QByteArray &path, const struct stat &st, QByteArray &t
         return false;
     target.truncate(n);
     return true;
-}
-
-// Follows symbolic links to the name they finally lead to, whether or not a file of that
-// name exists yet, so that a save through a dangling link creates the link's target.
-bool resolveLinks(QByteArray &path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st { };
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        if (!mayFollowLink(path, st)) {
-            errno = EACCES;
-            return false;
-        }
-        QByteArray target;
-        if (!readLinkTarget(path, st, target))
-            return false;
-        path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 // A read-only file is refused even for root, as a read-only attribute would be.
@@ -447,6 +443,23 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
 
 } // namespace
 
+FileStamp stamp(const QString &hostPath)
+{
+    QByteArray path;
+    if (!toNative(hostPath, path))
+        return FileStamp();
+    struct stat st { };
+    if (!resolveLinks(path) || ::stat(path.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileStamp::missing() : FileStamp();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
 {
     const int fd = openRegularForReading(hostPath);
@@ -470,6 +483,19 @@ ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
     if (status == ReadStatus::Ok)
         out = sink.take();
     return status;
+}
+
+QString readRefusal(const QString &hostPath)
+{
+    QByteArray path;
+    if (!toNative(hostPath, path))
+        return QString();
+    if (!resolveLinks(path))
+        return errno == EACCES ? QString::fromLocal8Bit(std::strerror(EACCES)) : QString();
+    struct stat st { };
+    if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return QString();
+    return notRegularFile(st.st_mode);
 }
 
 bool canOpenForReading(const QString &hostPath)
@@ -498,7 +524,7 @@ bool writeFile(const QString &hostPath, Source &source, QString *reason)
         // Writing into a FIFO or a device could block or reach hardware.
         if (!S_ISREG(st.st_mode)) {
             if (reason)
-                *reason = QStringLiteral("Not a regular file");
+                *reason = notRegularFile(st.st_mode);
             return false;
         }
         if (!userMayWrite(path, st))
@@ -528,7 +554,9 @@ void pushComponents(const QByteArray &path, QList<QByteArray> &pending)
     }
 }
 
-bool resolveNative(const QByteArray &path, QByteArray &out)
+// The absolute name path reaches, every link followed; with stickyRule, a link that
+// mayFollowLink refuses fails the walk with EACCES.
+bool resolveNative(const QByteArray &path, QByteArray &out, bool stickyRule)
 {
     QByteArray resolved; // absolute, without a trailing slash: empty is the root
     if (!path.startsWith('/')) {
@@ -558,8 +586,14 @@ bool resolveNative(const QByteArray &path, QByteArray &out)
             resolved = next;
             continue;
         }
-        if (++links > 40)
+        if (stickyRule && !mayFollowLink(next, st)) {
+            errno = EACCES;
             return false;
+        }
+        if (++links > 40) {
+            errno = ELOOP;
+            return false;
+        }
         QByteArray target;
         if (!readLinkTarget(next, st, target))
             return false;
@@ -571,13 +605,22 @@ bool resolveNative(const QByteArray &path, QByteArray &out)
     return true;
 }
 
+bool resolveLinks(QByteArray &path)
+{
+    QByteArray resolved;
+    if (!resolveNative(path, resolved, true))
+        return false;
+    path = resolved;
+    return true;
+}
+
 } // namespace
 
 QString resolvedPath(const QString &hostPath)
 {
     QByteArray path;
     QByteArray resolved;
-    if (!toNative(hostPath, path) || !resolveNative(path, resolved))
+    if (!toNative(hostPath, path) || !resolveNative(path, resolved, false))
         return QString();
     return HostPath::fromNative(resolved);
 }
@@ -587,6 +630,12 @@ bool createNew(const QString &hostPath)
     QByteArray path;
     if (!toNative(hostPath, path))
         return false;
+    // The folder is reached by the rule for links; the name itself, even a dangling
+    // link, is never followed (O_EXCL).
+    QByteArray dir = directoryOf(path);
+    if (!resolveLinks(dir))
+        return false;
+    path = (dir == "/" ? QByteArray() : dir) + '/' + baseNameOf(path);
     const int fd = ::open(
         path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -25,6 +25,7 @@ public:
         return false;
     }
     Leftovers leftovers() override { return {}; }
+    FileStamp stamp() override { return FileStamp(); }
     QString hostPath() const override { return QString(); }
 
 private:
@@ -43,9 +44,12 @@ std::unique_ptr<DriveFile> DriveFile::refused(const QString &reason)
     return std::make_unique<RefusedFile>(reason);
 }
 
-FileIO::ReadStatus HostFile::read(qint64 maxBytes, LineText &lines, QString *)
+FileIO::ReadStatus HostFile::read(qint64 maxBytes, LineText &lines, QString *reason)
 {
-    return LineReader::read(m_path, maxBytes, lines);
+    const FileIO::ReadStatus status = LineReader::read(m_path, maxBytes, lines);
+    if (status == FileIO::ReadStatus::CannotOpen && reason)
+        *reason = FileIO::readRefusal(m_path);
+    return status;
 }
 
 bool HostFile::canOpenForReading()
@@ -67,4 +71,9 @@ DriveFile::Leftovers HostFile::leftovers()
 {
     const QString copy = FileIO::leftoverCopy(m_path);
     return {copy.isEmpty() ? QStringList() : QStringList{copy}, {}};
+}
+
+FileStamp HostFile::stamp()
+{
+    return FileIO::stamp(m_path);
 }

@@ -14,6 +14,7 @@ public:
     bool createNew() override;
     bool write(FileIO::Source &source, QString *reason) override;
     Leftovers leftovers() override;
+    FileStamp stamp() override;
     QString hostPath() const override { return m_path; }
 
 private:

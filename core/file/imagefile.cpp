@@ -380,6 +380,20 @@ DriveFile::Leftovers ImageFile::leftovers()
     return found;
 }
 
+FileStamp ImageFile::stamp()
+{
+    Lookup lookup;
+    if (!lookUp(lookup, nullptr))
+        return FileStamp();
+    if (!lookup.found)
+        return FileStamp::missing();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.size = lookup.entry.size;
+    stamp.entryTime = lookup.entry.modified;
+    return stamp;
+}
+
 void ImageFile::syncImage() const
 {
 #ifdef Q_OS_UNIX

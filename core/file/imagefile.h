@@ -23,6 +23,7 @@ public:
     bool createNew() override;
     bool write(FileIO::Source &source, QString *reason) override;
     Leftovers leftovers() override;
+    FileStamp stamp() override;
     QString hostPath() const override { return m_imagePath; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.

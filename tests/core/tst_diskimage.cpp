@@ -4,6 +4,7 @@
 #include "core/file/fileio.h"
 #include "core/file/imagefile.h"
 #include "diskimagefixture.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -184,6 +185,7 @@ private slots:
     void imageInUseRefusesSave_data();
     void imageInUseRefusesSave();
     void damagedFatGetsNothingWritten();
+    void stampSeesAnotherWriter();
 };
 
 void TestDiskImage::load_data()
@@ -478,6 +480,30 @@ void TestDiskImage::damagedFatGetsNothingWritten()
     QVERIFY(QDir(drive.cache()).isEmpty());
 }
 
+// An mtools copy into the image, or our own save, shows in the file's stamp; looking
+// again without a write does not, and a deleted file is missing.
+void TestDiskImage::stampSeesAnotherWriter()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const std::unique_ptr<DriveFile> file = DosPath::locate("C:\\config.sys");
+    const FileStamp loaded = file->stamp();
+    QVERIFY(loaded.isPresent());
+    QVERIFY(!loaded.changedIn(file->stamp()));
+    QTemporaryDir staging;
+    const QString staged = staging.filePath("CONFIG.SYS");
+    QVERIFY(TestFiles::write(staged, "FILES=40\r\nBUFFERS=30\r\n"));
+    const QString image = DiskImageFixture::mtoolsImage(drive.image, drive.offset());
+    QCOMPARE(
+        DiskImageFixture::run("mcopy", {"-o", "-i", image, staged, "::CONFIG.SYS"}), QString());
+    const FileStamp copied = file->stamp();
+    QVERIFY(loaded.changedIn(copied));
+    QVERIFY(saved("C:\\config.sys", "FILES=40\r\n"));
+    QVERIFY(copied.changedIn(file->stamp()));
+    QCOMPARE(DiskImageFixture::run("mdel", {"-i", image, "::CONFIG.SYS"}), QString());
+    QCOMPARE(file->stamp().state, FileStamp::State::Missing);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -491,5 +517,4 @@ int main(int argc, char **argv)
     TestDiskImage test;
     return QTest::qExec(&test, argc, argv);
 }
-
 #include "tst_diskimage.moc"

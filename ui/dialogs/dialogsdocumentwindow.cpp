@@ -27,6 +27,11 @@ DocumentWindow::Answer DialogsDocumentWindow::askYesNoCancel(const QString &text
     return m_dialogs->askYesNoCancel(m_window, text);
 }
 
+DocumentWindow::Answer DialogsDocumentWindow::askYesNo(const QString &text)
+{
+    return m_dialogs->askYesNo(m_window, text);
+}
+
 void DialogsDocumentWindow::showInformation(const QString &text)
 {
     m_dialogs->showInformation(m_window, m_window->windowTitle(), text);

@@ -16,6 +16,7 @@ public:
     std::optional<QString> saveFileName(
         const QString &initialName, const QString &startDirectory) override;
     Answer askYesNoCancel(const QString &text) override;
+    Answer askYesNo(const QString &text) override;
     void showError(const QString &text) override;
     void showInformation(const QString &text) override;
     void setCaption(const QString &text) override;
