@@ -20,7 +20,7 @@ struct FileStamp {
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
-    // An image entry's date and time as its directory lists it, and its first cluster.
+    // An image entry's write and creation dates and times, and its first cluster.
     QString entryTime;
     qint64 firstCluster = 0;
 

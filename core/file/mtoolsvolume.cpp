@@ -144,7 +144,6 @@ bool MtoolsVolume::list(
         entry.longName = m.captured(6);
         entry.directory = m.captured(3) == QLatin1String("<DIR>");
         entry.size = entry.directory ? 0 : number(m.captured(3));
-        entry.modified = m.captured(4) + QLatin1Char(' ') + m.captured(5);
         entries.append(entry);
     }
     return true;

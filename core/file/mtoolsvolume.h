@@ -20,7 +20,6 @@ public:
         QString longName; // empty when the entry has none
         bool directory = false;
         qint64 size = 0;
-        QString modified; // the date and time mdir lists
         // The name the entry is known by: its long name, else its short one.
         QString name() const { return longName.isEmpty() ? shortName : longName; }
         bool matches(const QString &name) const;

@@ -185,6 +185,7 @@ private slots:
     void imageInUseRefusesSave_data();
     void imageInUseRefusesSave();
     void damagedFatGetsNothingWritten();
+    void stampSeesAnotherWriter_data();
     void stampSeesAnotherWriter();
 };
 
@@ -480,27 +481,46 @@ void TestDiskImage::damagedFatGetsNothingWritten()
     QVERIFY(QDir(drive.cache()).isEmpty());
 }
 
-// An mtools copy into the image, or our own save, shows in the file's stamp; looking
-// again without a write does not, and a deleted file is missing.
+// An mtools copy into the image, or our own save, shows in the file's stamp, read from
+// its directory entry; looking again without a write does not, and a deleted file is
+// missing.
+void TestDiskImage::stampSeesAnotherWriter_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("path"); // as the document names it
+    QTest::addColumn<QString>("inImage"); // as mtools names it
+    QTest::newRow("FAT12 root") << Layout::Floppy12 << "C:\\config.sys"
+                                << "CONFIG.SYS";
+    QTest::newRow("FAT16 folder") << Layout::Mbr16At63 << "C:\\windows\\win.ini"
+                                  << "WINDOWS/WIN.INI";
+    QTest::newRow("FAT32 long name") << Layout::Fat32At2048 << "C:\\WINDOWS\\long file name.INI"
+                                     << "WINDOWS/Long File Name.ini";
+}
+
 void TestDiskImage::stampSeesAnotherWriter()
 {
-    Drive drive(Layout::Floppy12);
+    QFETCH(Layout, layout);
+    QFETCH(QString, path);
+    QFETCH(QString, inImage);
+    Drive drive(layout);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
-    const std::unique_ptr<DriveFile> file = DosPath::locate("C:\\config.sys");
+    const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     const FileStamp loaded = file->stamp();
     QVERIFY(loaded.isPresent());
+    QCOMPARE(loaded.size, qint64(drive.file(inImage).size()));
+    QVERIFY(loaded.firstCluster >= 2);
     QVERIFY(!loaded.changedIn(file->stamp()));
     QTemporaryDir staging;
-    const QString staged = staging.filePath("CONFIG.SYS");
+    const QString staged = staging.filePath("new");
     QVERIFY(TestFiles::write(staged, "FILES=40\r\nBUFFERS=30\r\n"));
     const QString image = DiskImageFixture::mtoolsImage(drive.image, drive.offset());
     QCOMPARE(
-        DiskImageFixture::run("mcopy", {"-o", "-i", image, staged, "::CONFIG.SYS"}), QString());
+        DiskImageFixture::run("mcopy", {"-o", "-i", image, staged, "::" + inImage}), QString());
     const FileStamp copied = file->stamp();
     QVERIFY(loaded.changedIn(copied));
-    QVERIFY(saved("C:\\config.sys", "FILES=40\r\n"));
+    QVERIFY(saved(path, "FILES=40\r\n"));
     QVERIFY(copied.changedIn(file->stamp()));
-    QCOMPARE(DiskImageFixture::run("mdel", {"-i", image, "::CONFIG.SYS"}), QString());
+    QCOMPARE(DiskImageFixture::run("mdel", {"-i", image, "::" + inImage}), QString());
     QCOMPARE(file->stamp().state, FileStamp::State::Missing);
 }
 

@@ -4,6 +4,7 @@
 #include "core/text/localepages.h"
 #include "core/text/textdocument.h"
 #include "currentdir.h"
+#include "diskimagefixture.h"
 #include "testfiles.h"
 #include "testprefix.h"
 
@@ -641,6 +642,11 @@ void TestDocument::otherWriters_data()
     QTest::newRow("replaced by a rename, overwrite")
         << "rename" << int(Answer::Yes) << true << mine;
     QTest::newRow("deleted") << "delete" << -1 << false << mine;
+    QTest::newRow("mtools copy into the image, cancel")
+        << "mtools copy" << int(Answer::No) << true << QByteArray("one\r\nadded\n");
+    QTest::newRow("mtools copy into the image, overwrite")
+        << "mtools copy" << int(Answer::Yes) << true << mine;
+    QTest::newRow("image, nobody") << "image" << -1 << false << mine;
 }
 
 void TestDocument::otherWriters()
@@ -649,8 +655,21 @@ void TestDocument::otherWriters()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(QByteArray, bytes);
-    const QString path = file("a.txt");
-    QVERIFY(TestFiles::write(path, "one\r\n"));
+    // Drive C: as a floppy image holding the file, or a file on the host.
+    const bool inImage = writer == "mtools copy" || writer == "image";
+    const QString image = file("c.img");
+    const QString path = inImage ? QStringLiteral("C:\\A.TXT") : file("a.txt");
+    if (inImage) {
+        QCOMPARE(DiskImageFixture::make(
+                     image, DiskImageFixture::Layout::Floppy12, {{"A.TXT", "one\r\n"}}),
+            QString());
+        qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
+    } else {
+        QVERIFY(TestFiles::write(path, "one\r\n"));
+    }
+    const auto onDisk = [&] {
+        return inImage ? DiskImageFixture::read(image, 0, "A.TXT") : TestFiles::read(path);
+    };
     Document &doc = make({path});
     if (writer == "own save")
         QVERIFY(doc.save());
@@ -671,6 +690,10 @@ void TestDocument::otherWriters()
         QVERIFY(shell(QStringLiteral("mv '%1' '%2'").arg(file("new.txt"), path)));
     } else if (writer == "delete") {
         QVERIFY(QFile::remove(path));
+    } else if (writer == "mtools copy") {
+        QVERIFY(TestFiles::write(file("staged"), "one\r\nadded\n"));
+        QCOMPARE(DiskImageFixture::run("mcopy", {"-o", "-i", image, file("staged"), "::A.TXT"}),
+            QString());
     }
     if (answer >= 0)
         m_window->answers.append(Answer(answer));
@@ -678,7 +701,7 @@ void TestDocument::otherWriters()
     QCOMPARE(m_window->questions, asked ? QStringList{kChangedQuestion.arg(path)} : QStringList());
     QCOMPARE(written, !asked || answer == int(Answer::Yes));
     QCOMPARE(doc.modified(), !written);
-    QCOMPARE(TestFiles::read(path), bytes);
+    QCOMPARE(onDisk(), bytes);
     // What was written is what the next save compares with: no question again.
     m_window->questions.clear();
     if (written) {
