@@ -73,10 +73,9 @@ private:
     bool write();
     // Gives the text the page of the file's name; the bytes stay as they are.
     void applyCodePage();
-    // Reads file into lines, or takes them from the early reading; reason may say why it
-    // could not be opened. stamp is what the file was like before it was read.
-    FileIO::ReadStatus readLines(
-        DriveFile &file, LineText &lines, QString &reason, FileStamp &stamp);
+    // Reads file into lines, or takes them from the early reading. stamp is what the
+    // file was like before it was read.
+    FileError readLines(DriveFile &file, LineText &lines, FileStamp &stamp);
     // Whether file may be replaced: unchanged since it was loaded or saved, gone, or the
     // user says so.
     bool mayReplace(DriveFile &file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file/fileerror.h"
 #include "core/file/filestamp.h"
 
 #include <QByteArray>
@@ -61,9 +62,9 @@ ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);
 // Whether a regular file of that name can be opened for reading.
 bool canOpenForReading(const QString &hostPath);
 // Why a read of hostPath was refused, where that is ours to say: a link the rule for
-// shared sticky folders does not follow, or a file that is a FIFO, a socket or a device
-// (named). Empty otherwise.
-QString readRefusal(const QString &hostPath);
+// shared sticky folders does not follow (LinkRefused), or a file that is a FIFO, a
+// socket or a device (NotRegularFile, detail naming it). No error otherwise.
+FileError readRefusal(const QString &hostPath);
 
 // What the file that reading or writing hostPath reaches is like now (through symbolic
 // links, by the same rule a save follows them): Missing when there is none, Unknown when
@@ -76,7 +77,7 @@ FileStamp stamp(const QString &hostPath);
 QString resolvedPath(const QString &hostPath);
 
 // Creates a new empty file; never replaces or truncates an existing one.
-bool createNew(const QString &hostPath);
+FileError createNew(const QString &hostPath);
 
 // Replaces the file's content with bytes so that the file is either the old one or the
 // new one, never half-written: a temporary file beside it is synced and renamed over it,
@@ -87,9 +88,10 @@ bool createNew(const QString &hostPath);
 // new one is on disk. A file the user may not write, and anything but a regular file, is
 // refused, as is a link another user put in a shared sticky folder (like /tmp).
 // Temporary files abandoned by earlier, killed saves into the same directory are
-// removed, and so is a copy a killed save left. On failure reason says why.
-bool writeFile(const QString &hostPath, Source &source, QString *reason = nullptr);
-bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason = nullptr);
+// removed, and so is a copy a killed save left. The error says why it failed, and names
+// the copy of the old content a failure left behind.
+FileError writeFile(const QString &hostPath, Source &source);
+FileError writeFile(const QString &hostPath, const QByteArray &bytes);
 
 // The copy of the old content of hostPath that an in-place save killed before it
 // finished left behind (beside the file or in the user's cache folder), as a host path;

@@ -47,11 +47,9 @@ qint64 physicalMemory()
 
 namespace Unix {
 
-bool fail(QString *reason, int err)
+FileError fail(const QByteArray &path, int err)
 {
-    if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(err));
-    return false;
+    return FileError::system(HostPath::fromNative(path), err);
 }
 
 void step(const char *name)
@@ -191,18 +189,20 @@ bool toNative(const QString &hostPath, QByteArray &path)
 // Follows the symbolic links of every part of path to the name they finally lead to,
 // whether or not a file of that name exists yet (so that a save through a dangling link
 // creates the link's target). The result is absolute. A link that mayFollowLink refuses,
-// wherever it stands in the path, fails with EACCES.
-bool resolveLinks(QByteArray &path);
+// wherever it stands in the path, fails with EACCES and sets refused.
+bool resolveLinks(QByteArray &path, bool *refused = nullptr);
 
-// What a file that is not a regular one (nor a folder) is, for the user to be told.
-QString notRegularFile(mode_t mode)
+// The refusal of a file that is not a regular one (nor a folder), naming what it is.
+FileError notRegularFile(const QByteArray &path, mode_t mode)
 {
-    const char *kind = S_ISFIFO(mode) ? "a FIFO"
-        : S_ISSOCK(mode)              ? "a socket"
-        : S_ISCHR(mode)               ? "a character device"
-        : S_ISBLK(mode)               ? "a block device"
-                                      : "of an unknown kind";
-    return QStringLiteral("Not a regular file: it is %1").arg(QLatin1String(kind));
+    const char *kind = S_ISFIFO(mode) ? "FIFO"
+        : S_ISSOCK(mode)              ? "socket"
+        : S_ISCHR(mode)               ? "character device"
+        : S_ISBLK(mode)               ? "block device"
+                                      : "";
+    FileError error = FileError::of(FileError::Kind::NotRegularFile, HostPath::fromNative(path));
+    error.detail = QLatin1String(kind);
+    return error;
 }
 
 // Opens a regular file for reading, never anything else: opening a FIFO or a device
@@ -390,8 +390,8 @@ bool copyOwnerAndMode(int fd, const struct stat *old)
 // Writes a temporary file beside path and renames it over path. Sets couldNotStart when
 // the temporary file cannot be made, or could not belong to the file's owner, so that
 // the caller may write in place instead.
-bool replaceAtomically(const QByteArray &path, Source &source, const struct stat *old,
-    bool *couldNotStart, QString *reason)
+FileError replaceAtomically(
+    const QByteArray &path, Source &source, const struct stat *old, bool *couldNotStart)
 {
     const QByteArray dir = directoryOf(path);
     removeAbandonedTemporaries(dir);
@@ -399,7 +399,7 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     if (!createTemporary(
             dir, dir + '/' + kTempPrefix + QByteArray(kTempSuffixLength, 'X'), temporary)) {
         *couldNotStart = true;
-        return fail(reason, errno);
+        return fail(path, errno);
     }
     const int fd = temporary.fd;
     // Held while we write: a later save tells a leftover of a killed save by its free lock.
@@ -411,7 +411,7 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     if (ok && !copyOwnerAndMode(fd, old)) {
         discardTemporary(temporary);
         *couldNotStart = old != nullptr;
-        return fail(reason, EPERM);
+        return fail(path, EPERM);
     }
     if (ok && ::fsync(fd) != 0) {
         ok = false;
@@ -435,10 +435,10 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     }
     if (!ok) {
         discardTemporary(temporary);
-        return fail(reason, err);
+        return fail(path, err);
     }
     syncDirectory(dir);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -485,17 +485,18 @@ ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
     return status;
 }
 
-QString readRefusal(const QString &hostPath)
+FileError readRefusal(const QString &hostPath)
 {
     QByteArray path;
     if (!toNative(hostPath, path))
-        return QString();
-    if (!resolveLinks(path))
-        return errno == EACCES ? QString::fromLocal8Bit(std::strerror(EACCES)) : QString();
+        return {};
+    bool refusedLink = false;
+    if (!resolveLinks(path, &refusedLink))
+        return refusedLink ? FileError::of(FileError::Kind::LinkRefused, hostPath) : FileError();
     struct stat st { };
     if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
-        return QString();
-    return notRegularFile(st.st_mode);
+        return {};
+    return notRegularFile(path, st.st_mode);
 }
 
 bool canOpenForReading(const QString &hostPath)
@@ -507,39 +508,42 @@ bool canOpenForReading(const QString &hostPath)
     return true;
 }
 
-bool writeFile(const QString &hostPath, Source &source, QString *reason)
+FileError writeFile(const QString &hostPath, Source &source)
 {
     QByteArray path;
     if (!toNative(hostPath, path))
-        return fail(reason, ENOENT);
+        return FileError::system(hostPath, ENOENT);
     // Write through a symbolic link to the file it names.
-    if (!resolveLinks(path))
-        return fail(reason, errno);
+    bool refusedLink = false;
+    if (!resolveLinks(path, &refusedLink)) {
+        FileError error = fail(path, errno);
+        if (refusedLink)
+            error.kind = FileError::Kind::LinkRefused;
+        return error;
+    }
 
     struct stat st { };
     const bool exists = ::stat(path.constData(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode))
-            return fail(reason, EISDIR);
+            return fail(path, EISDIR);
         // Writing into a FIFO or a device could block or reach hardware.
-        if (!S_ISREG(st.st_mode)) {
-            if (reason)
-                *reason = notRegularFile(st.st_mode);
-            return false;
-        }
+        if (!S_ISREG(st.st_mode))
+            return notRegularFile(path, st.st_mode);
         if (!userMayWrite(path, st))
-            return fail(reason, EACCES);
+            return fail(path, EACCES);
         if (st.st_nlink > 1)
-            return writeInPlace(path, source, reason);
+            return writeInPlace(path, source);
     }
     bool couldNotStart = false;
-    if (replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart, reason)) {
+    const FileError error = replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart);
+    if (!error.isError()) {
         removeLeftoverCopies(path);
-        return true;
+        return error;
     }
     if (exists && couldNotStart)
-        return writeInPlace(path, source, reason);
-    return false;
+        return writeInPlace(path, source);
+    return error;
 }
 
 namespace {
@@ -605,11 +609,14 @@ bool resolveNative(const QByteArray &path, QByteArray &out, bool stickyRule)
     return true;
 }
 
-bool resolveLinks(QByteArray &path)
+bool resolveLinks(QByteArray &path, bool *refused)
 {
     QByteArray resolved;
-    if (!resolveNative(path, resolved, true))
+    if (!resolveNative(path, resolved, true)) {
+        if (refused)
+            *refused = errno == EACCES;
         return false;
+    }
     path = resolved;
     return true;
 }
@@ -625,23 +632,28 @@ QString resolvedPath(const QString &hostPath)
     return HostPath::fromNative(resolved);
 }
 
-bool createNew(const QString &hostPath)
+FileError createNew(const QString &hostPath)
 {
     QByteArray path;
     if (!toNative(hostPath, path))
-        return false;
+        return FileError::system(hostPath, ENOENT);
     // The folder is reached by the rule for links; the name itself, even a dangling
     // link, is never followed (O_EXCL).
     QByteArray dir = directoryOf(path);
-    if (!resolveLinks(dir))
-        return false;
+    bool refusedLink = false;
+    if (!resolveLinks(dir, &refusedLink)) {
+        FileError error = fail(path, errno);
+        if (refusedLink)
+            error.kind = FileError::Kind::LinkRefused;
+        return error;
+    }
     path = (dir == "/" ? QByteArray() : dir) + '/' + baseNameOf(path);
     const int fd = ::open(
         path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return fail(path, errno);
     ::close(fd);
-    return true;
+    return {};
 }
 
 } // namespace FileIO

@@ -5,6 +5,7 @@
 #include "core/text/textdocument.h"
 #include "currentdir.h"
 #include "diskimagefixture.h"
+#include "fileerrorprint.h"
 #include "testfiles.h"
 #include "testprefix.h"
 
@@ -16,6 +17,7 @@
 
 #include <QElapsedTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +27,8 @@
 #include <unistd.h>
 
 using Answer = DocumentWindow::Answer;
+using Kind = FileError::Kind;
+using Action = FileError::Action;
 
 namespace {
 
@@ -53,36 +57,32 @@ public:
         saveOffered.append({initialName, startDirectory});
         return save.isEmpty() ? std::nullopt : save.takeFirst();
     }
-    Answer askYesNoCancel(const QString &text) override
+    Answer askSaveChanges(const QString &fileName) override
     {
-        questions.append(text);
+        questions.append(fileName);
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
-    Answer askYesNo(const QString &text) override
+    Answer askOverwriteChanged(const QString &fileName) override
     {
-        questions.append(text);
+        overwriteAsked.append(fileName);
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
-    void showError(const QString &text) override { errors.append(text); }
-    void showInformation(const QString &text) override { notices.append(text); }
+    void showError(const FileError &error) override { errors.append(error); }
+    void showInformation(const FileError &notice) override { notices.append(notice); }
     void setCaption(const QString &text) override { caption = text; }
 
     QList<std::optional<QString>> open;
     QList<std::optional<QString>> save;
     QList<Answer> answers;
-    QStringList questions;
-    QStringList notices;
-    QStringList errors;
+    QStringList questions; // the files asked about
+    QStringList overwriteAsked; // the files changed on disk asked about
+    QList<FileError> notices;
+    QList<FileError> errors;
     QStringList openOffered;
     QStringList openFilters;
     QList<QStringList> saveOffered;
     QString caption = QStringLiteral("Bootpad");
 };
-
-const QString kSaveQuestion = QString::fromUtf8("Сохранить изменения в %1?");
-const QString kChangedQuestion
-    = QString::fromUtf8("Файл %1 был изменён на диске после открытия или последнего сохранения.\n"
-                        "Перезаписать его?");
 
 // Makes a FIFO or a listening Unix socket at path; the socket's descriptor goes to fd.
 bool makeSpecial(const QString &kind, const QString &path, int &fd)
@@ -106,6 +106,14 @@ bool shell(const QString &command)
     QProcess p;
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The error the window is given when action on the file named path failed for kind.
+FileError failed(Kind kind, Action action, const QString &path, const QString &detail = {})
+{
+    FileError error = FileError::of(kind).during(action, path);
+    error.detail = detail;
+    return error;
 }
 
 } // namespace
@@ -229,8 +237,11 @@ void TestDocument::startUp()
     QVERIFY(!doc.modified());
     QCOMPARE(m_window->errors.size(), errors);
     if (errors) {
-        QCOMPARE(m_window->errors.at(0),
-            local(arg) + QString::fromUtf8("Не может быть открытым в данной программе"));
+        const FileError error = m_window->errors.at(0);
+        QCOMPARE(error.action, Action::StartUp);
+        QCOMPARE(error.path, local(arg));
+        QCOMPARE(error.kind, Kind::System);
+        QCOMPARE(error.sysErrno, ENOENT);
     }
     if (arg == "@new.txt")
         QCOMPARE(TestFiles::read(file("new.txt")), QByteArray());
@@ -273,25 +284,25 @@ void TestDocument::load_data()
     QTest::addColumn<bool>("modifiedBefore");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("modifiedAfter");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<Kind>("error");
     QTest::newRow("breaks become one each") << QByteArray("a\nb\r\n\rc\n\r") << false
-                                            << QByteArray("a\nb\n\nc\n\n") << false << QString();
+                                            << QByteArray("a\nb\n\nc\n\n") << false << Kind::None;
     QTest::newRow("lines across 16-byte blocks")
         << QByteArray("[boot]\r\nshell=progman.exe\r\n\r\nREM \xa0\xe0\r\rx") << false
-        << QByteArray("[boot]\nshell=progman.exe\n\nREM \xa0\xe0\n\nx") << false << QString();
+        << QByteArray("[boot]\nshell=progman.exe\n\nREM \xa0\xe0\n\nx") << false << Kind::None;
     QTest::newRow("nul kept") << QByteArray("ab\0cd\r\n", 7) << false << QByteArray("ab\0cd\n", 6)
-                              << false << QString();
+                              << false << Kind::None;
     QTest::newRow("replaces modified text")
-        << QByteArray("new") << true << QByteArray("new") << false << QString();
+        << QByteArray("new") << true << QByteArray("new") << false << Kind::None;
     // The editor holds "xold" after the edit: the same text keeps the flag.
     QTest::newRow("identical text keeps the flag")
-        << QByteArray("xold") << true << QByteArray("xold") << true << QString();
+        << QByteArray("xold") << true << QByteArray("xold") << true << Kind::None;
     QTest::newRow("unreadable") << QByteArray("<none>") << true << QByteArray("xold") << true
-                                << "Cannot open file %1";
-    QTest::newRow("larger than the limit") << QByteArray(101, 'b') << true << QByteArray("xold")
-                                           << true << "Text exceeds memo capacity";
-    QTest::newRow("more than the editor holds") << QByteArray(60, 'c') << true << QByteArray("xold")
-                                                << true << "Text exceeds memo capacity";
+                                << Kind::Failed;
+    QTest::newRow("larger than the limit")
+        << QByteArray(101, 'b') << true << QByteArray("xold") << true << Kind::TooLarge;
+    QTest::newRow("more than the editor holds")
+        << QByteArray(60, 'c') << true << QByteArray("xold") << true << Kind::TooLarge;
 }
 
 void TestDocument::load()
@@ -300,7 +311,7 @@ void TestDocument::load()
     QFETCH(bool, modifiedBefore);
     QFETCH(QByteArray, text);
     QFETCH(bool, modifiedAfter);
-    QFETCH(QString, error);
+    QFETCH(Kind, error);
     QVERIFY(TestFiles::write(file("old.txt"), "old"));
     if (onDisk != "<none>")
         QVERIFY(TestFiles::write(file("new.txt"), onDisk));
@@ -312,7 +323,7 @@ void TestDocument::load()
     doc.LoadDocument(file("new.txt"));
     QCOMPARE(m_text->bytes(), text);
     QCOMPARE(doc.modified(), modifiedAfter);
-    if (error.isEmpty()) {
+    if (error == Kind::None) {
         QVERIFY(m_window->errors.isEmpty());
         QCOMPARE(doc.fileName(), file("new.txt"));
         if (!modifiedAfter) {
@@ -324,7 +335,7 @@ void TestDocument::load()
             QVERIFY(breaksOf(*m_text) == breaks);
         }
     } else {
-        QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
+        QCOMPARE(m_window->errors, QList{failed(error, Action::Open, file("new.txt"))});
         QCOMPARE(doc.fileName(), file("old.txt"));
     }
 }
@@ -386,10 +397,12 @@ void TestDocument::unsavedChanges()
         QCOMPARE(m_text->bytes(), QByteArray(wentOn ? "second" : "xfirst"));
     }
     QCOMPARE(wentOn, goesOn);
-    QCOMPARE(m_window->questions,
-        modified ? QStringList{kSaveQuestion.arg(file("1.txt"))} : QStringList());
+    QCOMPARE(m_window->questions, modified ? QStringList{file("1.txt")} : QStringList());
     QCOMPARE(TestFiles::read(file("1.txt")), onDisk);
-    QCOMPARE(m_window->errors.size(), writeFails ? 1 : 0);
+    QCOMPARE(m_window->errors,
+        writeFails
+            ? QList{FileError::system(file("1.txt"), EACCES).during(Action::Save, file("1.txt"))}
+            : QList<FileError>());
     // Saved, or replaced by the other file: clean. Closing after No keeps the flag.
     const bool saved = answer == int(Answer::Yes) && goesOn;
     QCOMPARE(doc.modified(), modified && !saved && !(goesOn && trigger != "close"));
@@ -455,7 +468,9 @@ void TestDocument::saveAsNamesTheDocument()
     QVERIFY(!doc.saveAs());
     QCOMPARE(m_window->caption, QString("plan.txt"));
     QCOMPARE(doc.fileName(), file("ro/plan.txt"));
-    QVERIFY(m_window->errors.at(0).startsWith("Cannot create file " + file("ro/plan.txt")));
+    QCOMPARE(m_window->errors,
+        QList{FileError::system(file("ro/plan.txt"), EACCES)
+                  .during(Action::Save, file("ro/plan.txt"))});
     QVERIFY(doc.modified());
     QCOMPARE(TestFiles::read(file("ro/plan.txt")), QByteArray("old"));
     QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
@@ -486,7 +501,7 @@ void TestDocument::fileNameChoosesTheCodePage()
     m_document->LoadDocument(file("big.ini"));
     m_text->setCapacity(1 << 20);
     QCOMPARE(m_window->errors.size(), 2);
-    QCOMPARE(m_window->errors.at(1), QString("Text exceeds memo capacity"));
+    QCOMPARE(m_window->errors.at(1), failed(Kind::TooLarge, Action::Open, file("big.ini")));
     QCOMPARE(m_text->codePage().id(), 866);
     QCOMPARE(m_document->fileName(), file("copy.bat"));
 
@@ -508,7 +523,7 @@ void TestDocument::openDialogRemembersTheLastName()
     // A name that cannot be read is still remembered for the next time.
     m_window->open.append(file("missing.txt"));
     doc.open();
-    QCOMPARE(m_window->errors, QStringList{"Cannot open file " + file("missing.txt")});
+    QCOMPARE(m_window->errors, QList{failed(Kind::Failed, Action::Open, file("missing.txt"))});
     doc.open();
     QCOMPARE(m_window->openOffered, QStringList({"missing.txt", m_dir->path()}));
 }
@@ -561,7 +576,7 @@ void TestDocument::linksOnDriveC()
 
     Document &doc = make();
     doc.LoadDocument(path);
-    const QStringList loadErrors = m_window->errors;
+    const QList<FileError> loadErrors = m_window->errors;
     m_window->errors.clear();
     type("saved");
     m_window->save = {path};
@@ -574,10 +589,8 @@ void TestDocument::linksOnDriveC()
         QVERIFY(TestFiles::read(base.filePath("drive/" + name)).startsWith("saved"));
         return;
     }
-    QCOMPARE(
-        loadErrors, QStringList{"Cannot open file " + path + "\nThe path leads out of its drive"});
-    QCOMPARE(m_window->errors,
-        QStringList{"Cannot create file " + path + "\nThe path leads out of its drive"});
+    QCOMPARE(loadErrors, QList{failed(Kind::OutsideDrive, Action::Open, path)});
+    QCOMPARE(m_window->errors, QList{failed(Kind::OutsideDrive, Action::Save, path)});
     QVERIFY(m_text->modified());
 }
 
@@ -698,15 +711,16 @@ void TestDocument::otherWriters()
     if (answer >= 0)
         m_window->answers.append(Answer(answer));
     const bool written = doc.save();
-    QCOMPARE(m_window->questions, asked ? QStringList{kChangedQuestion.arg(path)} : QStringList());
+    QCOMPARE(m_window->overwriteAsked, asked ? QStringList{path} : QStringList());
+    QVERIFY(m_window->questions.isEmpty());
     QCOMPARE(written, !asked || answer == int(Answer::Yes));
     QCOMPARE(doc.modified(), !written);
     QCOMPARE(onDisk(), bytes);
     // What was written is what the next save compares with: no question again.
-    m_window->questions.clear();
+    m_window->overwriteAsked.clear();
     if (written) {
         QVERIFY(doc.save());
-        QVERIFY(m_window->questions.isEmpty());
+        QVERIFY(m_window->overwriteAsked.isEmpty());
     }
 }
 
@@ -734,8 +748,8 @@ void TestDocument::closeAndShortcutsAskAboutOtherWriters()
     QVERIFY(shell(QStringLiteral("printf 'two' >> '%1'").arg(path)));
     m_window->answers = {Answer::Yes, Answer(overwrite)};
     const bool goesOn = close ? doc.mayClose() : (doc.loadShortcut(file("b.txt")), true);
-    QCOMPARE(
-        m_window->questions, QStringList({kSaveQuestion.arg(path), kChangedQuestion.arg(path)}));
+    QCOMPARE(m_window->questions, QStringList{path});
+    QCOMPARE(m_window->overwriteAsked, QStringList{path});
     const bool overwritten = overwrite == int(Answer::Yes);
     QCOMPARE(TestFiles::read(path), QByteArray(overwritten ? "xone" : "onetwo"));
     if (close)
@@ -750,13 +764,14 @@ void TestDocument::specialFilesOnDriveC_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("asDrive"); // or as CONFIG.SYS in a drive C: folder
-    QTest::addColumn<QString>("named"); // what the message calls it
+    // What the error calls it: the disk-image code's own words, or the kind's name.
+    QTest::addColumn<QString>("named");
     QTest::newRow("FIFO as drive C:") << "FIFO" << true << QString::fromUtf8("именованный канал");
     QTest::newRow("socket as drive C:") << "socket" << true << QString::fromUtf8("сокет");
     QTest::newRow("/dev/zero as drive C:")
         << "/dev/zero" << true << QString::fromUtf8("символьное устройство");
-    QTest::newRow("FIFO on drive C:") << "FIFO" << false << "a FIFO";
-    QTest::newRow("socket on drive C:") << "socket" << false << "a socket";
+    QTest::newRow("FIFO on drive C:") << "FIFO" << false << "FIFO";
+    QTest::newRow("socket on drive C:") << "socket" << false << "socket";
 }
 
 void TestDocument::specialFilesOnDriveC()
@@ -781,14 +796,23 @@ void TestDocument::specialFilesOnDriveC()
     clock.start();
     Document &doc = make({"C:\\CONFIG.SYS"});
     // The start-up box, then the fallback: autoexec.bat, which only a folder has.
-    QCOMPARE(m_window->errors.value(0),
-        QString::fromUtf8("C:\\CONFIG.SYSНе может быть открытым в данной программе"));
+    QVERIFY(!m_window->errors.isEmpty());
+    QCOMPARE(m_window->errors.first().action, Action::StartUp);
+    QCOMPARE(m_window->errors.first().path, QString("C:\\CONFIG.SYS"));
+    const auto refused = [&](Action action) {
+        const FileError error = m_window->errors.last();
+        QCOMPARE(error.action, action);
+        if (asDrive)
+            QVERIFY2(error.detail.contains(named), qPrintable(error.detail));
+        else
+            QCOMPARE(error, failed(Kind::NotRegularFile, action, "C:\\CONFIG.SYS", named));
+    };
     doc.LoadDocument("C:\\CONFIG.SYS");
-    QVERIFY2(m_window->errors.last().contains(named), qPrintable(m_window->errors.last()));
+    refused(Action::Open);
     type("x");
     m_window->save = {QStringLiteral("C:\\CONFIG.SYS")};
     QVERIFY(!doc.saveAs());
-    QVERIFY2(m_window->errors.last().contains(named), qPrintable(m_window->errors.last()));
+    refused(Action::Save);
     QVERIFY(clock.elapsed() < 1000);
     if (fd >= 0)
         ::close(fd);
