@@ -558,9 +558,9 @@ void pushComponents(const QByteArray &path, QList<QByteArray> &pending)
     }
 }
 
-// The absolute name path reaches, every link followed; with stickyRule, a link that
-// mayFollowLink refuses fails the walk with EACCES.
-bool resolveNative(const QByteArray &path, QByteArray &out, bool stickyRule)
+// The absolute name path reaches, every link followed; with refused given, a link that
+// mayFollowLink refuses fails the walk with EACCES and sets it.
+bool resolveNative(const QByteArray &path, QByteArray &out, bool *refused)
 {
     QByteArray resolved; // absolute, without a trailing slash: empty is the root
     if (!path.startsWith('/')) {
@@ -590,7 +590,8 @@ bool resolveNative(const QByteArray &path, QByteArray &out, bool stickyRule)
             resolved = next;
             continue;
         }
-        if (stickyRule && !mayFollowLink(next, st)) {
+        if (refused && !mayFollowLink(next, st)) {
+            *refused = true;
             errno = EACCES;
             return false;
         }
@@ -612,9 +613,10 @@ bool resolveNative(const QByteArray &path, QByteArray &out, bool stickyRule)
 bool resolveLinks(QByteArray &path, bool *refused)
 {
     QByteArray resolved;
-    if (!resolveNative(path, resolved, true)) {
+    bool refusedHere = false;
+    if (!resolveNative(path, resolved, &refusedHere)) {
         if (refused)
-            *refused = errno == EACCES;
+            *refused = refusedHere;
         return false;
     }
     path = resolved;
@@ -627,7 +629,7 @@ QString resolvedPath(const QString &hostPath)
 {
     QByteArray path;
     QByteArray resolved;
-    if (!toNative(hostPath, path) || !resolveNative(path, resolved, false))
+    if (!toNative(hostPath, path) || !resolveNative(path, resolved, nullptr))
         return QString();
     return HostPath::fromNative(resolved);
 }
