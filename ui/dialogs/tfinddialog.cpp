@@ -13,7 +13,7 @@
 #include <QScreen>
 
 TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner)
-    : TFindDialog(dialogs, owner, QStringLiteral("Find"))
+    : TFindDialog(dialogs, owner, tr("Find"))
 {
     setObjectName(QStringLiteral("FindDialog"));
 }
@@ -37,21 +37,21 @@ void TFindDialog::buildWindow()
 
 void TFindDialog::buildCommonControls()
 {
-    m_findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    m_findLabel = new QLabel(tr("Fi&nd what:"), this);
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findWhat"));
     m_findEdit->setMaxLength(MaxTextLength);
     m_findLabel->setBuddy(m_findEdit);
-    m_wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    m_wholeWord = new QCheckBox(tr("Match &whole word only"), this);
     m_wholeWord->setObjectName(QStringLiteral("wholeWord"));
-    m_matchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_matchCase = new QCheckBox(tr("Match &case"), this);
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
-    m_findNext = new QPushButton(QStringLiteral("&Find Next"), this);
+    m_findNext = new QPushButton(tr("&Find Next"), this);
     m_findNext->setObjectName(QStringLiteral("findNext"));
     m_findNext->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
-    m_help = new QPushButton(QStringLiteral("Help"), this);
+    m_help = new QPushButton(tr("Help"), this);
     m_help->setObjectName(QStringLiteral("help"));
 
     connect(m_findNext, &QPushButton::clicked, this, [this] { press(frFindNext); });
@@ -79,12 +79,12 @@ void TFindDialog::layOutFind()
     m_findEdit->setGeometry(70, 11, 192, 20);
     m_wholeWord->setGeometry(6, 42, 150, 20);
     m_matchCase->setGeometry(6, 68, 96, 20);
-    m_direction = new QGroupBox(QStringLiteral("Direction"), this);
+    m_direction = new QGroupBox(tr("Direction"), this);
     m_direction->setGeometry(160, 42, 102, 46);
-    m_up = new QRadioButton(QStringLiteral("&Up"), m_direction);
+    m_up = new QRadioButton(tr("&Up"), m_direction);
     m_up->setObjectName(QStringLiteral("up"));
     m_up->setGeometry(6, 19, 40, 20);
-    m_down = new QRadioButton(QStringLiteral("&Down"), m_direction);
+    m_down = new QRadioButton(tr("&Down"), m_direction);
     m_down->setObjectName(QStringLiteral("down"));
     m_down->setGeometry(47, 19, 52, 20);
     m_findNext->setGeometry(273, 8, 75, 23);
