@@ -70,6 +70,11 @@ QStringList findDialogTexts(Dialogs *dialogs, bool replace)
         ? std::make_unique<TReplaceDialog>(dialogs, nullptr)
         : std::make_unique<TFindDialog>(dialogs, nullptr);
     dialog->execute();
+    // Every box and direction button shows its whole text, in any language.
+    for (QAbstractButton *box : dialog->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(box) && box->width() < box->sizeHint().width())
+            return {QStringLiteral("cut short: ") + box->text()};
+    }
     const char *const button = replace ? "replaceAll" : "findNext";
     const QStringList texts{dialog->windowTitle(),
         labelOf(dialog.get(), replace ? "replaceWith" : "findWhat"),

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+
 TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner)
     : TFindDialog(dialogs, owner, tr("Find"))
 {
@@ -90,9 +92,36 @@ void TFindDialog::layOutFind()
     m_findNext->setGeometry(273, 8, 75, 23);
     m_cancel->setGeometry(273, 37, 75, 23);
     m_help->setGeometry(273, 73, 75, 23);
+    fitTranslation();
     setTabOrder(m_matchCase, m_up);
     setTabOrder(m_up, m_down);
     setTabOrder(m_down, m_findNext);
+}
+
+int TFindDialog::widthFor(QWidget *control, int laidOut, int limit)
+{
+    return std::max(laidOut, std::min(control->sizeHint().width(), limit));
+}
+
+// The direction's two buttons and the case box take the room a translation needs; the
+// window widens by what the direction box grows, the buttons column moving with it.
+void TFindDialog::fitTranslation()
+{
+    m_matchCase->resize(widthFor(m_matchCase, m_matchCase->width(), 150), m_matchCase->height());
+    const int up = widthFor(m_up, m_up->width(), 100);
+    m_up->resize(up, m_up->height());
+    const int downX = std::max(m_down->x(), m_up->x() + up + 1);
+    const int down = widthFor(m_down, m_down->width(), 100);
+    m_down->setGeometry(downX, m_down->y(), down, m_down->height());
+    const int grow = std::max(0, downX + down + 3 - m_direction->width());
+    if (grow == 0)
+        return;
+    m_direction->resize(m_direction->width() + grow, m_direction->height());
+    for (QWidget *button : {static_cast<QWidget *>(m_findNext), static_cast<QWidget *>(m_cancel),
+             static_cast<QWidget *>(m_help)})
+        button->move(button->x() + grow, button->y());
+    m_findEdit->resize(m_findEdit->width() + grow, m_findEdit->height());
+    setFixedSize(width() + grow, height());
 }
 
 QString TFindDialog::findText() const

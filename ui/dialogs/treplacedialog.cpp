@@ -33,7 +33,7 @@ void TReplaceDialog::buildWindow()
     replaceLabel->setGeometry(6, 42, 72, 13);
     m_replaceEdit->setGeometry(81, 39, 171, 20);
     m_wholeWord->setGeometry(8, 75, 156, 20);
-    m_matchCase->setGeometry(8, 101, 89, 20);
+    m_matchCase->setGeometry(8, 101, widthFor(m_matchCase, 89, 250), 20);
     m_findNext->setGeometry(261, 7, 75, 23);
     m_replace->setGeometry(261, 34, 75, 23);
     m_replaceAll->setGeometry(261, 62, 75, 23);
