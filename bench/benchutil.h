@@ -351,6 +351,7 @@ public:
     }
     bool setUpPrinter(QWidget *, QPrinter *) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Cancel; }
+    Answer askYesNo(QWidget *, const QString &) override { return Answer::No; }
     void showError(QWidget *, const QString &text) override
     {
         if (!quiet)

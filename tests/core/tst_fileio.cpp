@@ -317,14 +317,24 @@ void TestFileIO::linksInSharedStickyFolders_data()
     QTest::addColumn<int>("folderOwner");
     QTest::addColumn<int>("linkOwner");
     QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("middle"); // a link to a folder, in the middle of the path
     QTest::addColumn<bool>("followed");
-    QTest::newRow("another user's link to our file") << 01777 << 0 << 65534 << false << false;
-    QTest::newRow("another user's dangling link") << 01777 << 0 << 65534 << true << false;
-    QTest::newRow("our own link") << 01777 << 65533 << 0 << false << true;
-    QTest::newRow("the folder owner's link") << 01777 << 65533 << 65533 << true << true;
-    QTest::newRow("another user's link, folder not sticky") << 0777 << 0 << 65534 << false << true;
+    QTest::newRow("another user's link to our file")
+        << 01777 << 0 << 65534 << false << false << false;
+    QTest::newRow("another user's dangling link") << 01777 << 0 << 65534 << true << false << false;
+    QTest::newRow("our own link") << 01777 << 65533 << 0 << false << false << true;
+    QTest::newRow("the folder owner's link") << 01777 << 65533 << 65533 << true << false << true;
+    QTest::newRow("another user's link, folder not sticky")
+        << 0777 << 0 << 65534 << false << false << true;
     QTest::newRow("another user's link, folder not world-writable")
-        << 01775 << 0 << 65534 << false << true;
+        << 01775 << 0 << 65534 << false << false << true;
+    QTest::newRow("another user's link in the middle")
+        << 01777 << 0 << 65534 << false << true << false;
+    QTest::newRow("another user's link in the middle, new file")
+        << 01777 << 0 << 65534 << true << true << false;
+    QTest::newRow("our own link in the middle") << 01777 << 65533 << 0 << false << true << true;
+    QTest::newRow("another user's link in the middle, folder not sticky")
+        << 0777 << 0 << 65534 << false << true << true;
 }
 
 void TestFileIO::linksInSharedStickyFolders()
@@ -333,34 +343,50 @@ void TestFileIO::linksInSharedStickyFolders()
     QFETCH(int, folderOwner);
     QFETCH(int, linkOwner);
     QFETCH(bool, dangling);
+    QFETCH(bool, middle);
     QFETCH(bool, followed);
     if (::geteuid() != 0)
         QSKIP("needs root to give links to other users");
     QTemporaryDir base;
-    QVERIFY(QDir(base.path()).mkdir("shared"));
+    QVERIFY(QDir(base.path()).mkdir("shared") && QDir(base.path()).mkdir("home"));
     const QByteArray shared = native(base.filePath("shared"));
     QVERIFY(::chown(shared.constData(), uid_t(folderOwner), gid_t(folderOwner)) == 0);
     QVERIFY(::chmod(shared.constData(), mode_t(folderMode)) == 0);
-    const QString precious = base.filePath("precious.txt");
+    const QString precious = base.filePath("home/precious.txt");
     if (!dangling)
         put(precious, "precious");
-    const QByteArray link = native(base.filePath("shared/note.txt"));
-    QVERIFY(::symlink(native(precious).constData(), link.constData()) == 0);
+    // shared/note.txt -> home/precious.txt, or shared/dir -> home, opened as
+    // shared/dir/precious.txt.
+    const QByteArray link = native(base.filePath(middle ? "shared/dir" : "shared/note.txt"));
+    const QString opened = base.filePath(middle ? "shared/dir/precious.txt" : "shared/note.txt");
+    QVERIFY(
+        ::symlink(native(middle ? base.filePath("home") : precious).constData(), link.constData())
+        == 0);
     QVERIFY(::lchown(link.constData(), uid_t(linkOwner), gid_t(linkOwner)) == 0);
 
-    const FileError error = FileIO::writeFile(base.filePath("shared/note.txt"), "saved");
+    // Read, then written; a refused link is refused both ways, and for a new file too.
+    QByteArray read;
+    const FileIO::ReadStatus status = FileIO::readAll(opened, 1 << 20, read);
+    if (!dangling)
+        QCOMPARE(status, followed ? FileIO::ReadStatus::Ok : FileIO::ReadStatus::CannotOpen);
+    FileError refused = FileError::of(FileError::Kind::LinkRefused, opened);
+    QCOMPARE(FileIO::readRefusal(opened), followed ? FileError() : refused);
+    const FileError error = FileIO::writeFile(opened, "saved");
+    refused.sysErrno = EACCES;
     if (followed) {
         QCOMPARE(error, FileError());
         QCOMPARE(contents(precious), QByteArray("saved"));
     } else {
-        FileError refused = FileError::system(base.filePath("shared/note.txt"), EACCES);
-        refused.kind = FileError::Kind::LinkRefused;
         QCOMPARE(error, refused);
         QCOMPARE(QFileInfo::exists(precious), !dangling);
         if (!dangling)
             QCOMPARE(contents(precious), QByteArray("precious"));
+        if (dangling && middle) {
+            QCOMPARE(FileIO::createNew(opened).kind, FileError::Kind::LinkRefused);
+            QVERIFY(!QFileInfo::exists(precious));
+        }
     }
-    QVERIFY(QFileInfo(base.filePath("shared/note.txt")).isSymLink());
+    QVERIFY(QFileInfo(QString::fromLocal8Bit(link)).isSymLink());
 }
 
 void TestFileIO::saveKeepsHardLinks()
@@ -375,22 +401,48 @@ void TestFileIO::saveKeepsHardLinks()
 
 void TestFileIO::refusedWriteLeavesOldFile_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("read-only file") << 0444;
-    QTest::newRow("no permissions at all") << 0000;
+    QTest::addColumn<QString>("what"); // the file's mode, or what stands at its name
+    QTest::addColumn<FileError::Kind>("kind");
+    QTest::addColumn<int>("err");
+    QTest::newRow("read-only file") << "0444" << FileError::Kind::System << EACCES;
+    QTest::newRow("no permissions at all") << "0000" << FileError::Kind::System << EACCES;
+    QTest::newRow("a folder") << "folder" << FileError::Kind::System << EISDIR;
+    QTest::newRow("in a missing folder") << "missing" << FileError::Kind::System << ENOENT;
+    QTest::newRow("a FIFO") << "fifo" << FileError::Kind::NotRegularFile << 0;
 }
 
+// Each refusal says why, about the file it refused, and leaves what was there as it was.
 void TestFileIO::refusedWriteLeavesOldFile()
 {
-    QFETCH(int, mode);
-    const QString path = m_dir.filePath("ro.txt");
-    QFile::remove(path);
-    put(path, "precious");
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
-    QCOMPARE(FileIO::writeFile(path, "overwritten"), FileError::system(path, EACCES));
-    ::chmod(QFile::encodeName(path).constData(), 0644);
-    QCOMPARE(contents(path), QByteArray("precious"));
-    QCOMPARE(FileIO::writeFile(m_dir.path(), "x"), FileError::system(m_dir.path(), EISDIR));
+    QFETCH(QString, what);
+    QFETCH(FileError::Kind, kind);
+    QFETCH(int, err);
+    QTemporaryDir dir;
+    QString path = dir.filePath("ro.txt");
+    if (what == "folder") {
+        path = dir.path();
+    } else if (what == "missing") {
+        path = dir.filePath("missing/dir/x.txt");
+    } else if (what == "fifo") {
+        QCOMPARE(::mkfifo(native(path).constData(), 0644), 0);
+    } else {
+        put(path, "precious");
+        QVERIFY(::chmod(native(path).constData(), mode_t(what.toInt(nullptr, 8))) == 0);
+    }
+    FileError expected = FileError::system(path, err);
+    expected.kind = kind;
+    if (what == "fifo")
+        expected.detail = "FIFO"; // said by name
+    QCOMPARE(FileIO::writeFile(path, "overwritten"), expected);
+    if (what.startsWith('0')) {
+        ::chmod(native(path).constData(), 0644);
+        QCOMPARE(contents(path), QByteArray("precious"));
+    }
+    // Nothing else is left behind: no temporary file, no copy.
+    const bool nothingThere = what == "folder" || what == "missing";
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        nothingThere ? QStringList() : QStringList{"ro.txt"});
 }
 
 void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
@@ -410,8 +462,7 @@ void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
 void TestFileIO::newFileInMissingFolderFails()
 {
     const QString missing = m_dir.filePath("missing/dir/x.txt");
-    QCOMPARE(FileIO::writeFile(missing, "x").kind, FileError::Kind::System);
-    QCOMPARE(FileIO::writeFile(missing, "x").sysErrno, ENOENT);
+    QCOMPARE(FileIO::writeFile(missing, "x"), FileError::system(missing, ENOENT));
     QCOMPARE(FileIO::writeFile(m_dir.filePath("fresh.txt"), "x"), FileError());
     QCOMPARE(contents(m_dir.filePath("fresh.txt")), QByteArray("x"));
 }
