@@ -1,6 +1,7 @@
 #include "core/document/document.h"
 
 #include "core/document/dospath.h"
+#include "core/document/drivec.h"
 #include "core/document/startupfiles.h"
 #include "core/file/documentfile.h"
 #include "core/text/textdocument.h"
@@ -68,7 +69,9 @@ void Document::loadFrom(const QString &path, DriveFile &file)
         QString reason;
         const FileIO::ReadStatus status = readLines(file, lines, reason);
         if (status == FileIO::ReadStatus::CannotOpen) {
-            m_window.showError(withReason(QStringLiteral("Cannot open file %1").arg(path), reason));
+            const QString box = withReason(QStringLiteral("Cannot open file %1").arg(path), reason);
+            m_window.showError(
+                withReason(box, DosPath::notFoundOnDriveC(path, file.hostPath(), reason)));
             return;
         }
         if (status == FileIO::ReadStatus::TooLarge) {

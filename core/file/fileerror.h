@@ -34,6 +34,14 @@ struct FileError {
         HelperTimedOut,
         // The new content did not read back the same from the image.
         ReadBackMismatch,
+        // A container disk (format) cannot be reached: FUSE is missing (detail names
+        // what: "/dev/fuse", "fusermount3").
+        FuseMissing,
+        // QEMU could not open the container disk (detail: what QEMU said).
+        ContainerRefused,
+        // An emulator's machine file (path) names no drive C: that can be used (detail
+        // says why).
+        MachineFileRefused,
     };
 
     Kind kind = Kind::None;
