@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString QemuDisk::fuseDevice = QStringLiteral("/dev/fuse");
 int QemuDisk::startTimeoutMs = 30000;
 int QemuDisk::stopTimeoutMs = 30000;
 
@@ -132,8 +133,8 @@ QString QemuDisk::driverFor(const QString &format)
 
 QString QemuDisk::fuseMissing()
 {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        return QStringLiteral("/dev/fuse");
+    if (::access(QFile::encodeName(fuseDevice).constData(), R_OK | W_OK) != 0)
+        return fuseDevice;
     if (program(kFusermount).isEmpty())
         return kFusermount;
     return QString();

@@ -50,6 +50,8 @@ public:
     // The folder that holds the private folders of the views.
     static QString viewsFolder();
 
+    // The FUSE device looked for ("/dev/fuse"; tests name a missing one).
+    static QString fuseDevice;
     // The longest the daemon may take to show the disk, or to end.
     static int startTimeoutMs;
     static int stopTimeoutMs;

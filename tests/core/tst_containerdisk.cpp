@@ -241,6 +241,8 @@ private slots:
     void heldByARunningEmulator();
     void stuckDaemonIsEnded();
     void deadViewIsUnmounted();
+    void deadViewOfAnotherRunIsCleanedUp();
+    void withoutFuse();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -434,6 +436,66 @@ void TestContainerDisk::deadViewIsUnmounted()
     }
     QCOMPARE(leftBehind(m_dir->path()), QStringList());
     QVERIFY(!QFile::exists(view));
+}
+
+// A view whose daemon was killed with no Bootpad left to unmount it (its guardian gone
+// too) is unmounted by the next open; a live view of another session is left alone.
+void TestContainerDisk::deadViewOfAnotherRunIsCleanedUp()
+{
+    const Made made = makeContainer(*m_dir, Container::Vdi);
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    QTemporaryDir folder(QemuDisk::viewsFolder() + "/bootpad-disk-XXXXXX");
+    const QString view = folder.filePath("disk");
+    QVERIFY(QFile(view).open(QIODevice::WriteOnly));
+    QProcess daemon;
+    daemon.start("qemu-storage-daemon",
+        {"--blockdev", "driver=file,node-name=file,filename=" + made.disk + ",read-only=on",
+            "--blockdev", "driver=vdi,node-name=disk,file=file,read-only=on", "--export",
+            "type=fuse,id=view,node-name=disk,mountpoint=" + view});
+    QVERIFY(daemon.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (leftBehind(view).filter("fuse").isEmpty() && timer.elapsed() < 30000)
+        QTest::qWait(20);
+    QVERIFY(!leftBehind(view).filter("fuse").isEmpty());
+    daemon.kill();
+    daemon.waitForFinished();
+    QVERIFY(!leftBehind(view).filter("fuse").isEmpty()); // dead, still mounted
+
+    QemuDisk live(made.disk, "VDI");
+    QCOMPARE(live.open(QemuDisk::Access::Read).kind, FileError::Kind::None);
+    QVERIFY(leftBehind(view).isEmpty());
+    QVERIFY(!QFile::exists(view));
+    // The open one is not taken for dead.
+    QemuDisk::cleanUpDeadViews();
+    QVERIFY(QFile::exists(live.rawView()));
+    QCOMPARE(live.close().kind, FileError::Kind::None);
+}
+
+// Without FUSE a container disk is refused in words that say so, with the way out.
+void TestContainerDisk::withoutFuse()
+{
+    const Made made = makeContainer(*m_dir, Container::Qcow2);
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
+    const QByteArray before = digest(made.disk);
+    const QString device = QemuDisk::fuseDevice;
+    QemuDisk::fuseDevice = m_dir->filePath("no-fuse");
+    LineText lines;
+    QString reason;
+    const FileIO::ReadStatus status
+        = DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason);
+    QString saveReason;
+    const bool wasSaved = saved("C:\\CONFIG.SYS", kNewConfig, &saveReason);
+    QemuDisk::fuseDevice = device;
+    QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
+    QVERIFY(!wasSaved);
+    for (const QString &why : {reason, saveReason}) {
+        QVERIFY2(why.contains("FUSE") && why.contains("no-fuse") && why.contains("qcow2")
+                && why.contains("qemu-img convert -O raw"),
+            qPrintable(why));
+    }
+    QCOMPARE(digest(made.disk), before);
 }
 
 int main(int argc, char **argv)
