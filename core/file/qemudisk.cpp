@@ -1,5 +1,7 @@
 #include "core/file/qemudisk.h"
 
+#include "core/file/imageusers.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -285,13 +287,20 @@ FileError QemuDisk::waitUntilMounted()
     while (!isMounted()) {
         if (m_daemon->state() == QProcess::NotRunning) {
             // QEMU says why: a lock another program holds, a format it cannot read.
-            return failure(FileError::Kind::ContainerRefused, compact(m_daemon->readAll()));
+            const QString said = compact(m_daemon->readAll());
+            if (!said.contains(QLatin1String("\"write\" lock")))
+                return failure(FileError::Kind::ContainerRefused, said);
+            FileError inUse = failure(FileError::Kind::ImageInUse, said);
+            inUse.holder = ImageUsers::writer(m_container);
+            if (inUse.holder.isEmpty())
+                inUse.holder = QStringLiteral("another process");
+            return inUse;
         }
         if (deadline.hasExpired()) {
             killProcess(*m_daemon);
             return failure(FileError::Kind::HelperTimedOut, kDaemon);
         }
-        m_daemon->waitForFinished(5);
+        m_daemon->waitForFinished(1);
     }
     return FileError();
 }
@@ -316,15 +325,21 @@ FileError QemuDisk::stopDaemon()
     return error;
 }
 
-FileError QemuDisk::stopGuardian()
+FileError QemuDisk::stopGuardian(bool viewGone)
 {
     if (!m_guardian)
         return FileError();
     FileError error;
-    m_guardian->closeWriteChannel();
-    if (!m_guardian->waitForFinished(kUnmountTimeoutMs + 5000)) {
+    if (viewGone) {
+        // Nothing left for it to do: it is ended by its id rather than left to run its
+        // helpers for nothing.
         killProcess(*m_guardian);
-        error = failure(FileError::Kind::HelperTimedOut, kFusermount);
+    } else {
+        m_guardian->closeWriteChannel();
+        if (!m_guardian->waitForFinished(kUnmountTimeoutMs + 5000)) {
+            killProcess(*m_guardian);
+            error = failure(FileError::Kind::HelperTimedOut, kFusermount);
+        }
     }
     m_guardian.reset();
     return error;
@@ -336,9 +351,10 @@ FileError QemuDisk::close()
         return FileError();
     FileError error = stopDaemon();
     // A daemon that died or was killed leaves its view mounted but dead.
-    if (isMounted() && !unmount(rawView()) && !error.isError())
+    bool viewGone = !isMounted() || unmount(rawView());
+    if (!viewGone && !error.isError())
         error = failure(FileError::Kind::HelperTimedOut, kFusermount);
-    const FileError guardian = stopGuardian();
+    const FileError guardian = stopGuardian(viewGone);
     if (!error.isError())
         error = guardian;
     m_folder.reset();

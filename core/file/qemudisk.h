@@ -61,7 +61,7 @@ private:
     FileError waitUntilMounted();
     void startGuardian();
     FileError stopDaemon();
-    FileError stopGuardian();
+    FileError stopGuardian(bool viewGone);
     bool isMounted() const;
     FileError failure(FileError::Kind kind, const QString &detail) const;
 

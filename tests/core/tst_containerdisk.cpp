@@ -385,6 +385,11 @@ void TestContainerDisk::heldByARunningEmulator()
     QVERIFY(!saved("C:\\CONFIG.SYS", kNewConfig, &reason));
     QVERIFY2(reason.contains("qemu-system-i38"), qPrintable(reason));
     QVERIFY(!DosPath::locate("C:\\new.txt")->createNew());
+    // QEMU's own write lock says the same to whoever asks it directly.
+    QemuDisk direct(made.disk, "qcow2");
+    const FileError locked = direct.open(QemuDisk::Access::Write);
+    QCOMPARE(locked.kind, FileError::Kind::ImageInUse);
+    QVERIFY2(locked.holder.contains("qemu-system-i38"), qPrintable(locked.holder));
     LineText lines;
     QCOMPARE(
         DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason), FileIO::ReadStatus::Ok);
