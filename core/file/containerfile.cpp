@@ -28,6 +28,10 @@ QString describe(const FileError &error)
                    .arg(error.format)
             + convertHint();
     case FileError::Kind::ContainerRefused:
+        if (error.format == QLatin1String("differencing VHD"))
+            return QString::fromUtf8("Разностный VHD QEMU читает без родительского диска, "
+                                     "поэтому Bootpad его не открывает. Объедините его с "
+                                     "родительским диском в эмуляторе.");
         return QString::fromUtf8("QEMU не открыл образ диска в формате %1: %2")
             .arg(error.format, error.detail);
     case FileError::Kind::ImageInUse:

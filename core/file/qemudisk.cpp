@@ -189,6 +189,10 @@ FileError QemuDisk::open(Access access)
     const QString driver = driverFor(m_format);
     if (driver.isEmpty())
         return failure(FileError::Kind::ImageFormat, QString());
+    // QEMU's VHD driver reads a differencing VHD as if it had no parent: the parent's
+    // data would read as zeros, and a write would lose the rest of each block it touches.
+    if (m_format == QLatin1String("differencing VHD"))
+        return failure(FileError::Kind::ContainerRefused, QStringLiteral("no parent disk support"));
     if (const QString missing = fuseMissing(); !missing.isEmpty())
         return failure(FileError::Kind::FuseMissing, missing);
     if (program(kDaemon).isEmpty())

@@ -243,6 +243,7 @@ private slots:
     void deadViewIsUnmounted();
     void deadViewOfAnotherRunIsCleanedUp();
     void withoutFuse();
+    void differencingVhdIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -500,6 +501,29 @@ void TestContainerDisk::withoutFuse()
                 && why.contains("qemu-img convert -O raw"),
             qPrintable(why));
     }
+    QCOMPARE(digest(made.disk), before);
+}
+
+// QEMU would read a differencing VHD without its parent (zeros for the parent's data): it
+// is refused, and nothing is written.
+void TestContainerDisk::differencingVhdIsRefused()
+{
+    const Made made = makeContainer(*m_dir, Container::DynamicVhd);
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    QFile vhd(made.disk);
+    QVERIFY(vhd.open(QIODevice::ReadWrite));
+    // The footer's disk type (big-endian, at 60 in the last sector): 4, differencing.
+    QVERIFY(vhd.seek(vhd.size() - 512 + 63));
+    QVERIFY(vhd.putChar(4));
+    vhd.close();
+    const QByteArray before = digest(made.disk);
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
+    LineText lines;
+    QString reason;
+    QCOMPARE(DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason),
+        FileIO::ReadStatus::CannotOpen);
+    QVERIFY2(reason.contains("VHD"), qPrintable(reason));
+    QVERIFY(!saved("C:\\CONFIG.SYS", kNewConfig));
     QCOMPARE(digest(made.disk), before);
 }
 
