@@ -104,9 +104,9 @@ int child(const QString &disk)
     QElapsedTimer timer;
     timer.start();
     LineText lines;
-    const bool read = DosPath::locate(QStringLiteral("C:\\WINDOWS\\SYSTEM.INI"))
-                          ->read(qint64(1) << 30, lines, nullptr)
-        == FileIO::ReadStatus::Ok;
+    const bool read = !DosPath::locate(QStringLiteral("C:\\WINDOWS\\SYSTEM.INI"))
+                           ->read(qint64(1) << 30, lines)
+                           .isError();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     done = true;
     sampler.join();

@@ -71,7 +71,7 @@ std::unique_ptr<DriveFile> locate(const QString &path)
 {
     if (hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c')) {
         if (const DriveC c = driveC(); c.kind == DriveC::Kind::Refused)
-            return DriveFile::refused(driveCWhere(c));
+            return DriveFile::refused(machineFileRefused(c));
     }
     if (const QString image = imageHolding(path); !image.isEmpty()) {
         const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
@@ -85,7 +85,7 @@ std::unique_ptr<DriveFile> locate(const QString &path)
     }
     const QString host = toHost(path);
     if (host.isEmpty() && hasDriveLetter(path))
-        return DriveFile::refused(QStringLiteral("The path leads out of its drive"));
+        return DriveFile::refused(FileError::of(FileError::Kind::OutsideDrive, path));
     return DriveFile::onHost(host);
 }
 

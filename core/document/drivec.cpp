@@ -51,41 +51,19 @@ DriveC driveC()
     return drive;
 }
 
-QString driveCWhere(const DriveC &drive)
+FileError machineFileRefused(const DriveC &drive)
 {
-    QString where;
-    switch (drive.kind) {
-    case DriveC::Kind::WinePrefix:
-        where = QString::fromUtf8("Диск C: искали в префиксе Wine: %1.").arg(drive.path);
-        break;
-    case DriveC::Kind::Folder:
-    case DriveC::Kind::Image:
-    case DriveC::Kind::Missing: {
-        const QString what = drive.kind == DriveC::Kind::Folder ? QString::fromUtf8("папка")
-            : drive.kind == DriveC::Kind::Image ? QString::fromUtf8("образ диска")
-                                                : QString::fromUtf8("его нет");
-        where = drive.machine.isEmpty()
-            ? QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2).")
-                  .arg(drive.variable, what)
-            : QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2): "
-                                "%3 (%4).")
-                  .arg(drive.variable, drive.machine, drive.path, what);
-        break;
-    }
-    case DriveC::Kind::Refused:
-        where = QString::fromUtf8("BOOTPAD_DRIVE_C=%1 (%2) не указывает диск C:: %3.")
-                    .arg(drive.variable, drive.machine, drive.reason);
-        break;
-    }
-    return where
-        + QString::fromUtf8(" BOOTPAD_DRIVE_C может указывать папку, образ диска или файл "
-                            "машины эмулятора (DOSBox, 86Box, PCem, VirtualBox).");
+    FileError error = FileError::of(FileError::Kind::MachineFileRefused);
+    error.image = drive.variable;
+    error.format = drive.machine;
+    error.detail = drive.reason;
+    return error;
 }
 
-QString notFoundOnDriveC(const QString &path, const QString &hostPath, const QString &reason)
+bool notFoundOnDriveC(const QString &path, const QString &hostPath, const FileError &error)
 {
     if (!hasDriveLetter(path) || path.at(0).toLower() != QLatin1Char('c'))
-        return QString();
+        return false;
     const DriveC drive = driveC();
     bool notFound = false;
     switch (drive.kind) {
@@ -93,9 +71,11 @@ QString notFoundOnDriveC(const QString &path, const QString &hostPath, const QSt
         notFound = true;
         break;
     case DriveC::Kind::Refused:
-        return QString(); // the reason is these words already
+        return false; // the refusal says where already
     case DriveC::Kind::Image:
-        notFound = reason == QString::fromLocal8Bit(std::strerror(ENOENT));
+        // The image code words its reasons itself: ENOENT's text is a missing file.
+        notFound = (error.kind == FileError::Kind::System && error.sysErrno == ENOENT)
+            || error.detail == QString::fromLocal8Bit(std::strerror(ENOENT));
         break;
     case DriveC::Kind::WinePrefix:
     case DriveC::Kind::Folder:
@@ -103,7 +83,7 @@ QString notFoundOnDriveC(const QString &path, const QString &hostPath, const QSt
             || (!hostPath.isEmpty() && !QFileInfo::exists(hostPath));
         break;
     }
-    return notFound ? driveCWhere(drive) : QString();
+    return notFound;
 }
 
 } // namespace DosPath

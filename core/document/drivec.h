@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file/fileerror.h"
+
 #include <QString>
 
 // What drive C: is on this machine (Linux), and how it was found: what BOOTPAD_DRIVE_C
@@ -29,13 +31,13 @@ struct DriveC {
 
 DriveC driveC();
 
-// The words saying where drive C: was looked for and what BOOTPAD_DRIVE_C can name, for
-// the second line of "Cannot open file" on drive C:.
-QString driveCWhere(const DriveC &drive);
+// Whether reading path failed with error because the file, or drive C: itself, was not
+// found on drive C: (hostPath: where the file was looked for), so that the message can
+// say where drive C: was looked for. False for every other failure, and for a machine
+// file's refusal, which says so itself.
+bool notFoundOnDriveC(const QString &path, const QString &hostPath, const FileError &error);
 
-// driveCWhere() for a drive-C: path whose file, or drive, was not found (hostPath: where
-// it was looked for; reason: why it could not be read); empty for every other failure,
-// and where the reason says it already.
-QString notFoundOnDriveC(const QString &path, const QString &hostPath, const QString &reason);
+// A C: path refused because BOOTPAD_DRIVE_C names a machine file with no drive C:.
+FileError machineFileRefused(const DriveC &drive);
 
 } // namespace DosPath

@@ -4,58 +4,6 @@
 #include "core/file/imagefile.h"
 #include "core/file/imageusers.h"
 
-#include <cstring>
-
-namespace {
-
-QString convertHint()
-{
-    return QString::fromUtf8("Можно и преобразовать его в простой образ:\n"
-                             "qemu-img convert -O raw ОБРАЗ drive-c.img");
-}
-
-// The words for what went wrong with the container itself; the file inside words its own.
-QString describe(const FileError &error)
-{
-    switch (error.kind) {
-    case FileError::Kind::FuseMissing:
-        return QString::fromUtf8("Образ диска в формате %1 читается через FUSE, а его здесь нет "
-                                 "(нет %2). Установите fuse3.\n")
-                   .arg(error.format, error.detail)
-            + convertHint();
-    case FileError::Kind::ImageFormat:
-        return QString::fromUtf8("Образ диска в формате %1 нельзя править на месте. ")
-                   .arg(error.format)
-            + convertHint();
-    case FileError::Kind::ContainerRefused:
-        if (error.format == QLatin1String("differencing VHD"))
-            return QString::fromUtf8("Разностный VHD QEMU читает без родительского диска, "
-                                     "поэтому Bootpad его не открывает. Объедините его с "
-                                     "родительским диском в эмуляторе.");
-        return QString::fromUtf8("QEMU не открыл образ диска в формате %1: %2")
-            .arg(error.format, error.detail);
-    case FileError::Kind::ImageInUse:
-        return QString::fromUtf8("Образ диска открыт для записи другой программой: %1. "
-                                 "Закройте её (остановите эмулятор) и сохраните снова.")
-            .arg(error.holder);
-    case FileError::Kind::HelperMissing:
-        return QString::fromUtf8("Не установлена программа %1 (пакет qemu-system-common). ")
-                   .arg(error.detail)
-            + convertHint();
-    case FileError::Kind::HelperTimedOut:
-        return QString::fromUtf8("Программа %1 не ответила вовремя и остановлена.")
-            .arg(error.detail);
-    case FileError::Kind::HelperFailed:
-        return QString::fromUtf8("Программа %1 завершилась с ошибкой.").arg(error.detail);
-    case FileError::Kind::System:
-        return QString::fromLocal8Bit(std::strerror(error.sysErrno));
-    default:
-        return QString();
-    }
-}
-
-} // namespace
-
 ContainerFile::ContainerFile(
     const QString &containerPath, const QString &format, const QString &path)
     : m_container(containerPath)
@@ -86,42 +34,30 @@ ImageFile *ContainerFile::open(QemuDisk::Access access)
     return m_file.get();
 }
 
-// A running emulator is named before QEMU is asked for its write lock, which it would
-// refuse with less to say.
-bool ContainerFile::refuseInUse()
+// A running emulator is named before QEMU is asked for its write lock, which would only
+// say that some process holds it.
+FileError ContainerFile::inUse() const
 {
     const QString holder = ImageUsers::writer(m_container);
     if (holder.isEmpty())
-        return false;
-    m_error = FileError::of(FileError::Kind::ImageInUse, m_container);
-    m_error.image = m_container;
-    m_error.holder = holder;
-    return true;
+        return FileError();
+    FileError error = FileError::of(FileError::Kind::ImageInUse, m_container);
+    error.image = m_container;
+    error.holder = holder;
+    return error;
 }
 
-bool ContainerFile::finish(bool ok, QString *reason)
+FileError ContainerFile::finish(const FileError &written)
 {
-    // Closing flushes the disk: a failure there is the save's failure.
     m_file.reset();
     const FileError closed = m_disk.close();
-    if (ok && closed.isError()) {
-        m_error = closed;
-        ok = false;
-    }
-    if (!ok && reason && m_error.isError())
-        *reason = describe(m_error);
-    return ok;
+    return written.isError() ? written : closed;
 }
 
-FileIO::ReadStatus ContainerFile::read(qint64 maxBytes, LineText &lines, QString *reason)
+FileError ContainerFile::read(qint64 maxBytes, LineText &lines)
 {
     ImageFile *file = open(QemuDisk::Access::Read);
-    if (!file) {
-        if (reason)
-            *reason = describe(m_error);
-        return FileIO::ReadStatus::CannotOpen;
-    }
-    return file->read(maxBytes, lines, reason);
+    return file ? file->read(maxBytes, lines) : m_error;
 }
 
 bool ContainerFile::canOpenForReading()
@@ -130,27 +66,20 @@ bool ContainerFile::canOpenForReading()
     return file && file->canOpenForReading();
 }
 
-bool ContainerFile::createNew()
+FileError ContainerFile::createNew()
 {
-    if (refuseInUse())
-        return false;
+    if (const FileError held = inUse(); held.isError())
+        return held;
     ImageFile *file = open(QemuDisk::Access::Write);
-    return finish(file && file->createNew(), nullptr);
+    return finish(file ? file->createNew() : m_error);
 }
 
-bool ContainerFile::write(FileIO::Source &source, QString *reason)
+FileError ContainerFile::write(FileIO::Source &source)
 {
-    if (refuseInUse())
-        return finish(false, reason);
+    if (const FileError held = inUse(); held.isError())
+        return held;
     ImageFile *file = open(QemuDisk::Access::Write);
-    if (!file)
-        return finish(false, reason);
-    QString inner;
-    const bool written = file->write(source, &inner);
-    const bool ok = finish(written, reason);
-    if (!written && reason)
-        *reason = inner;
-    return ok;
+    return finish(file ? file->write(source) : m_error);
 }
 
 DriveFile::Leftovers ContainerFile::leftovers()

@@ -19,27 +19,28 @@ public:
     ContainerFile(const QString &containerPath, const QString &format, const QString &path);
     ~ContainerFile() override;
 
-    FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) override;
+    FileError read(qint64 maxBytes, LineText &lines) override;
     bool canOpenForReading() override;
-    bool createNew() override;
-    bool write(FileIO::Source &source, QString *reason) override;
+    FileError createNew() override;
+    FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
     QString hostPath() const override { return m_container; }
-
-    // The last error met, for the user to be told.
-    const FileError &error() const { return m_error; }
 
 private:
     // The file on the disk's raw view, opened for access; null (and m_error set) when
     // the disk could not be opened.
     ImageFile *open(QemuDisk::Access access);
-    bool refuseInUse();
-    bool finish(bool ok, QString *reason);
+    // A running emulator that holds the disk, as the error to refuse a write with.
+    FileError inUse() const;
+    // Ends the write's session: closing flushes the disk, so a failure there is the
+    // write's failure.
+    FileError finish(const FileError &written);
 
     QString m_container;
     QString m_format;
     QString m_path;
     QemuDisk m_disk;
     std::unique_ptr<ImageFile> m_file;
+    // Why the disk could not be opened.
     FileError m_error;
 };

@@ -4,6 +4,7 @@
 #include "core/file/imageusers.h"
 #include "core/file/qemudisk.h"
 #include "diskimagefixture.h"
+#include "fileerrorprint.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -197,14 +198,18 @@ Made makeContainer(const QTemporaryDir &dir, Container container)
     return made;
 }
 
-bool saved(const QString &path, const QByteArray &bytes, QString *reason = nullptr)
+FileError saved(const QString &path, const QByteArray &bytes)
 {
     FileIO::BytesSource source(bytes);
-    QString why;
-    const bool ok = DosPath::locate(path)->write(source, &why);
-    if (reason)
-        *reason = why;
-    return ok;
+    return DosPath::locate(path)->write(source);
+}
+
+FileError loaded(const QString &path, QByteArray &bytes)
+{
+    LineText lines;
+    const FileError error = DosPath::locate(path)->read(1 << 20, lines);
+    bytes = lines.bytes;
+    return error;
 }
 
 constexpr char kKillAtVariable[] = "BOOTPAD_TEST_KILL_AT";
@@ -223,7 +228,7 @@ int saveAndDie(const QString &path)
     QFile in;
     if (in.open(stdin, QIODevice::ReadOnly))
         bytes = in.readAll();
-    return saved(path, bytes) ? 0 : 1;
+    return saved(path, bytes).isError() ? 1 : 0;
 }
 
 } // namespace
@@ -292,14 +297,12 @@ void TestContainerDisk::loadAndSave()
     const QByteArray backing = made.backing.isEmpty() ? QByteArray() : digest(made.backing);
     qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
 
-    LineText lines;
-    QString reason;
-    QCOMPARE(DosPath::locate("C:\\windows\\system.ini")->read(1 << 20, lines, &reason),
-        FileIO::ReadStatus::Ok);
-    QCOMPARE(lines.bytes, QByteArray("[boot]\nshell=Explorer.exe\n"));
+    QByteArray bytes;
+    QCOMPARE(loaded("C:\\windows\\system.ini", bytes), FileError());
+    QCOMPARE(bytes, QByteArray("[boot]\nshell=Explorer.exe\n"));
     QVERIFY(leftBehind(m_dir->path()).isEmpty());
 
-    QVERIFY2(saved("C:\\config.sys", kNewConfig, &reason), qPrintable(reason));
+    QCOMPARE(saved("C:\\config.sys", kNewConfig), FileError());
     QVERIFY(leftBehind(m_dir->path()).isEmpty());
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), kNewConfig);
     QCOMPARE(readBack(made.disk, "WINDOWS/SYSTEM.INI"), kSystemIni);
@@ -313,11 +316,10 @@ void TestContainerDisk::loadAndSave()
     if (container == Container::Qcow2)
         QVERIFY(output("qemu-img", {"snapshot", "-l", made.disk}).contains("installed"));
     // A new file, and the saved one loaded again.
-    QVERIFY(DosPath::locate("C:\\new.bat")->createNew());
+    QCOMPARE(DosPath::locate("C:\\new.bat")->createNew(), FileError());
     QCOMPARE(readBack(made.disk, "NEW.BAT"), QByteArray());
-    QCOMPARE(
-        DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason), FileIO::ReadStatus::Ok);
-    QCOMPARE(lines.bytes, QByteArray(kNewConfig).replace("\r\n", "\n"));
+    QCOMPARE(loaded("C:\\CONFIG.SYS", bytes), FileError());
+    QCOMPARE(bytes, QByteArray(kNewConfig).replace("\r\n", "\n"));
 }
 
 void TestContainerDisk::killedSave_data()
@@ -353,8 +355,7 @@ void TestContainerDisk::killedSave()
     const QString check = qemuImgCheck(made.disk);
     QVERIFY2(check.isEmpty(), qPrintable(check));
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), newContent ? kNewConfig : kConfig);
-    QString reason;
-    QVERIFY2(saved("C:\\CONFIG.SYS", "FILES=10\r\n", &reason), qPrintable(reason));
+    QCOMPARE(saved("C:\\CONFIG.SYS", "FILES=10\r\n"), FileError());
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
 }
 
@@ -382,19 +383,18 @@ void TestContainerDisk::heldByARunningEmulator()
         QTest::qWait(50);
     QVERIFY2(!ImageUsers::writer(made.disk).isEmpty(), emulator.readAllStandardError().constData());
 
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", kNewConfig, &reason));
-    QVERIFY2(reason.contains("qemu-system-i38"), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\new.txt")->createNew());
+    const FileError refused = saved("C:\\CONFIG.SYS", kNewConfig);
+    QCOMPARE(refused.kind, FileError::Kind::ImageInUse);
+    QVERIFY2(refused.holder.contains("qemu-system-i38"), qPrintable(refused.holder));
+    QCOMPARE(DosPath::locate("C:\\new.txt")->createNew().kind, FileError::Kind::ImageInUse);
     // QEMU's own write lock says the same to whoever asks it directly.
     QemuDisk direct(made.disk, "qcow2");
     const FileError locked = direct.open(QemuDisk::Access::Write);
     QCOMPARE(locked.kind, FileError::Kind::ImageInUse);
     QVERIFY2(locked.holder.contains("qemu-system-i38"), qPrintable(locked.holder));
-    LineText lines;
-    QCOMPARE(
-        DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason), FileIO::ReadStatus::Ok);
-    QCOMPARE(lines.bytes, QByteArray(kConfig).replace("\r\n", "\n"));
+    QByteArray bytes;
+    QCOMPARE(loaded("C:\\CONFIG.SYS", bytes), FileError());
+    QCOMPARE(bytes, QByteArray(kConfig).replace("\r\n", "\n"));
     emulator.kill();
     emulator.waitForFinished();
     QCOMPARE(digest(made.disk), before);
@@ -487,19 +487,14 @@ void TestContainerDisk::withoutFuse()
     const QByteArray before = digest(made.disk);
     const QString device = QemuDisk::fuseDevice;
     QemuDisk::fuseDevice = m_dir->filePath("no-fuse");
-    LineText lines;
-    QString reason;
-    const FileIO::ReadStatus status
-        = DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason);
-    QString saveReason;
-    const bool wasSaved = saved("C:\\CONFIG.SYS", kNewConfig, &saveReason);
+    QByteArray bytes;
+    const FileError read = loaded("C:\\CONFIG.SYS", bytes);
+    const FileError written = saved("C:\\CONFIG.SYS", kNewConfig);
     QemuDisk::fuseDevice = device;
-    QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
-    QVERIFY(!wasSaved);
-    for (const QString &why : {reason, saveReason}) {
-        QVERIFY2(why.contains("FUSE") && why.contains("no-fuse") && why.contains("qcow2")
-                && why.contains("qemu-img convert -O raw"),
-            qPrintable(why));
+    for (const FileError &error : {read, written}) {
+        QCOMPARE(error.kind, FileError::Kind::FuseMissing);
+        QCOMPARE(error.detail, m_dir->filePath("no-fuse"));
+        QCOMPARE(error.format, QString("qcow2"));
     }
     QCOMPARE(digest(made.disk), before);
 }
@@ -518,12 +513,11 @@ void TestContainerDisk::differencingVhdIsRefused()
     vhd.close();
     const QByteArray before = digest(made.disk);
     qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
-    LineText lines;
-    QString reason;
-    QCOMPARE(DosPath::locate("C:\\CONFIG.SYS")->read(1 << 20, lines, &reason),
-        FileIO::ReadStatus::CannotOpen);
-    QVERIFY2(reason.contains("VHD"), qPrintable(reason));
-    QVERIFY(!saved("C:\\CONFIG.SYS", kNewConfig));
+    QByteArray bytes;
+    const FileError read = loaded("C:\\CONFIG.SYS", bytes);
+    QCOMPARE(read.kind, FileError::Kind::ContainerRefused);
+    QCOMPARE(read.format, QString("differencing VHD"));
+    QCOMPARE(saved("C:\\CONFIG.SYS", kNewConfig).kind, FileError::Kind::ContainerRefused);
     QCOMPARE(digest(made.disk), before);
 }
 

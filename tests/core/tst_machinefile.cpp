@@ -1,6 +1,7 @@
 #include "core/document/dospath.h"
 #include "core/document/drivec.h"
 #include "core/file/machinefile.h"
+#include "fileerrorprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,57 +238,71 @@ void TestMachineFile::driveCFromTheMachineFile()
     QCOMPARE(DosPath::toHost("C:\\autoexec.bat"), m_dir->filePath("dos/AUTOEXEC.BAT"));
     QVERIFY(DosPath::driveCImage().isEmpty());
     LineText lines;
-    QString reason;
-    QCOMPARE(
-        DosPath::locate("C:\\autoexec.bat")->read(1000, lines, &reason), FileIO::ReadStatus::Ok);
+    QCOMPARE(DosPath::locate("C:\\autoexec.bat")->read(1000, lines), FileError());
     QCOMPARE(lines.bytes, QByteArray("@ECHO OFF\n"));
 
     QVERIFY(write(conf, "[autoexec]\nmount d /cdrom\n"));
-    QCOMPARE(DosPath::locate("C:\\autoexec.bat")->read(1000, lines, &reason),
-        FileIO::ReadStatus::CannotOpen);
-    QVERIFY2(reason.contains(conf) && reason.contains("mounts no drive C:"), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\new.txt")->createNew());
+    const FileError refused = DosPath::locate("C:\\autoexec.bat")->read(1000, lines);
+    QCOMPARE(refused.kind, FileError::Kind::MachineFileRefused);
+    QCOMPARE(refused.image, conf);
+    QCOMPARE(refused.format, QString("DOSBox configuration"));
+    QVERIFY2(refused.detail.contains("mounts no drive C:"), qPrintable(refused.detail));
+    QCOMPARE(DosPath::locate("C:\\new.txt")->createNew().kind, FileError::Kind::MachineFileRefused);
 }
 
 void TestMachineFile::whereDriveCWasLookedFor_data()
 {
     QTest::addColumn<QString>("variable"); // relative to the test folder; empty: unset
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QStringList>("said");
-    QTest::newRow("Wine prefix") << QString() << "C:\\autoexec.bat"
-                                 << QStringList{"Wine", "/prefix/dosdevices/c:"};
+    QTest::addColumn<bool>("notFound");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("drive"); // relative to the test folder
+    QTest::addColumn<QString>("machine");
+    using Kind = DosPath::DriveC::Kind;
+    QTest::newRow("Wine prefix") << QString() << "C:\\autoexec.bat" << true << int(Kind::WinePrefix)
+                                 << "prefix/dosdevices/c:" << QString();
     QTest::newRow("missing folder")
         << "nowhere"
-        << "C:\\config.sys" << QStringList{"BOOTPAD_DRIVE_C=", "nowhere"};
+        << "C:\\config.sys" << true << int(Kind::Missing) << "nowhere" << QString();
     QTest::newRow("file missing from a folder")
         << "dos"
-        << "C:\\config.sys" << QStringList{"BOOTPAD_DRIVE_C=", "/dos"};
+        << "C:\\config.sys" << true << int(Kind::Folder) << "dos" << QString();
+    QTest::newRow("file found in a folder")
+        << "dos"
+        << "C:\\AUTOEXEC.BAT" << false << int(Kind::Folder) << "dos" << QString();
     QTest::newRow("DOSBox configuration naming a missing folder")
         << "dosbox.conf"
-        << "C:\\config.sys" << QStringList{"dosbox.conf", "DOSBox configuration", "/gone"};
+        << "C:\\config.sys" << true << int(Kind::Missing) << "gone"
+        << "DOSBox configuration";
     QTest::newRow("not drive C:") << "dos"
-                                  << "D:\\config.sys" << QStringList();
+                                  << "D:\\config.sys" << false << int(Kind::Folder) << "dos"
+                                  << QString();
 }
 
+// What drive C: was taken to be, and whether a failed read is one the message must say
+// where drive C: was looked for.
 void TestMachineFile::whereDriveCWasLookedFor()
 {
     QFETCH(QString, variable);
     QFETCH(QString, path);
-    QFETCH(QStringList, said);
-    QVERIFY(QDir().mkpath(m_dir->filePath("dos")));
+    QFETCH(bool, notFound);
+    QFETCH(int, kind);
+    QFETCH(QString, drive);
+    QFETCH(QString, machine);
+    QVERIFY(write(m_dir->filePath("dos/AUTOEXEC.BAT"), "@ECHO OFF\r\n"));
     QVERIFY(write(m_dir->filePath("dosbox.conf"), "[autoexec]\nmount c gone\n"));
     qputenv("WINEPREFIX", QFile::encodeName(m_dir->filePath("prefix")));
     if (!variable.isEmpty())
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(m_dir->filePath(variable)));
-    const QString where = DosPath::notFoundOnDriveC(path, DosPath::toHost(path), QString());
-    if (said.isEmpty()) {
-        QVERIFY(where.isEmpty());
-        return;
-    }
-    for (const QString &part : said)
-        QVERIFY2(where.contains(part), qPrintable(where));
-    // And what the variable may name, so that the user has a way on.
-    QVERIFY2(where.contains("BOOTPAD_DRIVE_C") && where.contains("DOSBox"), qPrintable(where));
+    const DosPath::DriveC c = DosPath::driveC();
+    qunsetenv("WINEPREFIX");
+    QCOMPARE(int(c.kind), kind);
+    QCOMPARE(c.path, m_dir->filePath(drive));
+    QCOMPARE(c.machine, machine);
+    QCOMPARE(c.variable, variable.isEmpty() ? QString() : m_dir->filePath(variable));
+    qputenv("WINEPREFIX", QFile::encodeName(m_dir->filePath("prefix")));
+    const FileError failed = FileError::of(FileError::Kind::Failed, path);
+    QCOMPARE(DosPath::notFoundOnDriveC(path, DosPath::toHost(path), failed), notFound);
     qunsetenv("WINEPREFIX");
 }
 

@@ -1,0 +1,184 @@
+#include "errortexts.h"
+
+#include "core/document/drivec.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace ErrorTexts {
+
+namespace {
+
+QString systemText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The way out for a container disk that cannot be reached: a raw copy of it.
+QString convertHint()
+{
+    return QString::fromUtf8("Можно и преобразовать его в простой образ:\n"
+                             "qemu-img convert -O raw ОБРАЗ drive-c.img");
+}
+
+QString cannotEditFormat(const QString &format)
+{
+    return QString::fromUtf8("Образ диска в формате %1 нельзя править на месте. ").arg(format)
+        + convertHint();
+}
+
+QString driveCMayBe()
+{
+    return QString::fromUtf8("BOOTPAD_DRIVE_C может указывать папку, образ диска или файл "
+                             "машины эмулятора (DOSBox, 86Box, PCem, VirtualBox).");
+}
+
+// Where drive C: was looked for, and what else it may be: the line under a message about
+// a file, or drive C:, not found there.
+QString whereDriveCWasLookedFor()
+{
+    const DosPath::DriveC drive = DosPath::driveC();
+    using Kind = DosPath::DriveC::Kind;
+    QString where;
+    switch (drive.kind) {
+    case Kind::WinePrefix:
+        where = QString::fromUtf8("Диск C: искали в префиксе Wine: %1.").arg(drive.path);
+        break;
+    case Kind::Folder:
+    case Kind::Image:
+    case Kind::Missing:
+    case Kind::Refused: {
+        const QString what = drive.kind == Kind::Folder ? QString::fromUtf8("папка")
+            : drive.kind == Kind::Image                 ? QString::fromUtf8("образ диска")
+                                                        : QString::fromUtf8("его нет");
+        where = drive.machine.isEmpty()
+            ? QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2).")
+                  .arg(drive.variable, what)
+            : QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2): "
+                                "%3 (%4).")
+                  .arg(drive.variable, drive.machine, drive.path, what);
+        break;
+    }
+    }
+    return where + QLatin1Char(' ') + driveCMayBe();
+}
+
+// Why it failed, on a line of its own under the message; empty when nothing more is known.
+QString reasonOf(const FileError &error)
+{
+    switch (error.kind) {
+    case FileError::Kind::System:
+        return error.sysErrno != 0 ? systemText(error.sysErrno) : error.detail;
+    case FileError::Kind::LinkRefused:
+        return systemText(EACCES);
+    case FileError::Kind::NotRegularFile:
+        return QStringLiteral("Not a regular file");
+    case FileError::Kind::OutsideDrive:
+        return QStringLiteral("The path leads out of its drive");
+    case FileError::Kind::None:
+    case FileError::Kind::TooLarge:
+    case FileError::Kind::Failed:
+    case FileError::Kind::SaveCutShort:
+        return QString();
+    case FileError::Kind::ImageFormat:
+        return error.detail.isEmpty() ? cannotEditFormat(error.format) : error.detail;
+    case FileError::Kind::ImageInUse:
+        return QString::fromUtf8("Образ диска открыт для записи другой программой: %1. "
+                                 "Закройте её (остановите эмулятор) и сохраните снова.")
+            .arg(error.holder);
+    case FileError::Kind::HelperMissing:
+        return QString::fromUtf8("Не установлена программа %1.").arg(error.detail)
+            + (error.format.isEmpty() ? QString() : QLatin1Char(' ') + convertHint());
+    case FileError::Kind::HelperFailed:
+        return QString::fromUtf8("Программа %1 завершилась с ошибкой.").arg(error.detail);
+    case FileError::Kind::HelperTimedOut:
+        return QString::fromUtf8("Программа %1 не ответила вовремя и остановлена.")
+            .arg(error.detail);
+    case FileError::Kind::FuseMissing:
+        return QString::fromUtf8("Образ диска в формате %1 читается через FUSE, а его здесь "
+                                 "нет (нет %2); установите пакет fuse3. ")
+                   .arg(error.format, error.detail)
+            + convertHint();
+    case FileError::Kind::ContainerRefused:
+        if (error.format == QLatin1String("differencing VHD"))
+            return QString::fromUtf8("Разностный VHD QEMU читает без родительского диска, "
+                                     "поэтому он не открыт. Объедините его с родительским "
+                                     "диском в эмуляторе.");
+        return QString::fromUtf8("QEMU не открыл образ диска в формате %1: %2")
+            .arg(error.format, error.detail);
+    case FileError::Kind::MachineFileRefused:
+        return QString::fromUtf8("BOOTPAD_DRIVE_C=%1 (%2) не указывает диск C:: %3.")
+                   .arg(error.image, error.format, error.detail)
+            + QLatin1Char(' ') + driveCMayBe();
+    // The disk-image code words these itself for now.
+    case FileError::Kind::ImageDamaged:
+    case FileError::Kind::ImageFull:
+    case FileError::Kind::RootFolderFull:
+    case FileError::Kind::DosReadOnly:
+    case FileError::Kind::ReadBackMismatch:
+    case FileError::Kind::Worded:
+        return error.detail;
+    }
+    return error.detail;
+}
+
+QString keptCopies(const FileError &error)
+{
+    QString text;
+    for (const QString &copy : error.keptOldContent)
+        text += QStringLiteral("\nThe old content is kept in ") + copy;
+    return text;
+}
+
+// What saves killed before they finished left behind, one paragraph for each kind of copy.
+QString leftovers(const FileError &notice)
+{
+    QStringList paragraphs;
+    if (!notice.keptOldContent.isEmpty())
+        paragraphs.append(QString::fromUtf8("Прерванное сохранение оставило копию прежнего "
+                                            "содержимого этого файла:\n")
+            + notice.keptOldContent.join(QLatin1Char('\n')));
+    if (!notice.keptNewContent.isEmpty())
+        paragraphs.append(QString::fromUtf8("Прерванное сохранение оставило временный файл с "
+                                            "новым содержимым этого файла:\n")
+            + notice.keptNewContent.join(QLatin1Char('\n')));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString headline(const FileError &error)
+{
+    switch (error.action) {
+    case FileError::Action::Open:
+        return QStringLiteral("Cannot open file %1").arg(error.path);
+    case FileError::Action::Save:
+        return QStringLiteral("Cannot create file %1").arg(error.path);
+    case FileError::Action::StartUp:
+        break;
+    }
+    return error.path + QString::fromUtf8("Не может быть открытым в данной программе");
+}
+
+} // namespace
+
+QString message(const FileError &error)
+{
+    if (error.kind == FileError::Kind::TooLarge)
+        return QStringLiteral("Text exceeds memo capacity");
+    if (error.kind == FileError::Kind::SaveCutShort)
+        return leftovers(error);
+    const QString text = headline(error);
+    // The start-up message is the file's name and one sentence, nothing more.
+    if (error.action == FileError::Action::StartUp)
+        return text;
+    QString reason = reasonOf(error);
+    if (error.notFoundOnDriveC)
+        reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + whereDriveCWasLookedFor();
+    return (reason.isEmpty() ? text : text + QLatin1Char('\n') + reason) + keptCopies(error);
+}
+
+QString saveChangesQuestion(const QString &fileName)
+{
+    return QString::fromUtf8("Сохранить изменения в %1?").arg(fileName);
+}
+
+} // namespace ErrorTexts
