@@ -87,3 +87,10 @@ DriveFile::Leftovers ContainerFile::leftovers()
     ImageFile *file = open(QemuDisk::Access::Read);
     return file ? file->leftovers() : Leftovers();
 }
+
+FileStamp ContainerFile::stamp()
+{
+    // The file's directory entry, read through the disk's raw view.
+    ImageFile *file = open(QemuDisk::Access::Read);
+    return file ? file->stamp() : FileStamp();
+}

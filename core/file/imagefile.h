@@ -23,6 +23,7 @@ public:
     FileError createNew() override;
     FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
+    FileStamp stamp() override;
     QString hostPath() const override { return m_imagePath; }
     // The image as the user knows it, where imagePath is only a view of it (a container
     // disk's raw view, named anew each time): copies of old content are kept under it.
