@@ -26,6 +26,10 @@ RUN_PACKAGES=(
   qt6-l10n-tools
   # drive C: inside a disk image is read and written through mtools
   mtools
+  # container disks (qcow2, VDI, VHD, VHDX, VMDK) are reached through QEMU's block layer,
+  # exported as a raw view through FUSE to a private mount point
+  qemu-system-common
+  fuse3
   # fonts close to the Windows faces the window is designed with
   fonts-liberation2
   fontconfig
@@ -61,6 +65,8 @@ TEST_PACKAGES=(
   dosfstools
   fdisk
   qemu-utils
+  # a running emulator that holds a container disk
+  qemu-system-x86
   # the sanitizer build and the fuzz targets: clang with its linker and libFuzzer
   clang
   lld

@@ -1,6 +1,7 @@
 #include "core/document/document.h"
 
 #include "core/document/dospath.h"
+#include "core/document/drivec.h"
 #include "core/document/startupfiles.h"
 #include "core/file/documentfile.h"
 #include "core/text/textdocument.h"
@@ -70,8 +71,9 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     FileStamp stamp;
     try {
         LineText lines;
-        const FileError error = readLines(file, lines, stamp);
+        FileError error = readLines(file, lines, stamp);
         if (error.isError()) {
+            error.notFoundOnDriveC = DosPath::notFoundOnDriveC(path, file.hostPath(), error);
             m_window.showError(error.during(FileError::Action::Open, path));
             return;
         }

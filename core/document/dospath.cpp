@@ -1,8 +1,12 @@
 #include "core/document/dospath.h"
 #include "core/document/dospath_p.h"
 
+#include "core/document/drivec.h"
 #include "core/file/diskimage.h"
 #include "core/file/imagefile.h"
+#ifdef Q_OS_LINUX
+#include "core/file/containerfile.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +48,9 @@ QString driveRoot(QChar letter)
 {
     const QChar drive = letter.toLower();
     if (drive == QLatin1Char('c')) {
-        QString folder = qEnvironmentVariable(DriveCVariable);
-        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        if (!folder.isEmpty())
-            return folder;
+        // A machine file naming no drive C: is a file: nothing is found under it.
+        const DriveC c = driveC();
+        return c.kind == DriveC::Kind::Refused ? c.variable : c.path;
     }
     return winePrefix() + QLatin1String("/dosdevices/") + drive + QLatin1Char(':');
 }
@@ -67,9 +69,19 @@ bool isInDriveImage(const QString &path)
 
 std::unique_ptr<DriveFile> locate(const QString &path)
 {
+    if (hasDriveLetter(path) && path.at(0).toLower() == QLatin1Char('c')) {
+        if (const DriveC c = driveC(); c.kind == DriveC::Kind::Refused)
+            return DriveFile::refused(machineFileRefused(c));
+    }
     if (const QString image = imageHolding(path); !image.isEmpty()) {
         const QString inner = QLatin1Char('/') + driveComponents(path).join(QLatin1Char('/'));
-        return std::make_unique<ImageFile>(image, DiskImage::probe(image), inner);
+        const DiskImage::Volume volume = DiskImage::probe(image);
+#ifdef Q_OS_LINUX
+        // A container disk is reached through QEMU's view of its raw bytes.
+        if (!volume.usable && !QemuDisk::driverFor(volume.format).isEmpty())
+            return std::make_unique<ContainerFile>(image, volume.format, inner);
+#endif
+        return std::make_unique<ImageFile>(image, volume, inner);
     }
     const QString host = toHost(path);
     if (host.isEmpty() && hasDriveLetter(path))
@@ -79,9 +91,10 @@ std::unique_ptr<DriveFile> locate(const QString &path)
 
 QString driveCPrefix()
 {
-    const QString folder = qEnvironmentVariable(DriveCVariable);
-    if (folder.isEmpty())
+    const DriveC c = driveC();
+    if (c.kind == DriveC::Kind::WinePrefix)
         return winePrefix();
+    const QString folder = c.path;
     // A disk image has no Wine to run anything in it.
     if (!driveCImage().isEmpty())
         return QString();

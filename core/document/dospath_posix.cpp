@@ -1,5 +1,6 @@
 #include "core/document/dospath.h"
 #include "core/document/dospath_p.h"
+#include "core/document/drivec.h"
 #include "core/file/fileio.h"
 
 #include <QDir>
@@ -65,9 +66,8 @@ QString toHost(const QString &path)
 
 QString driveCImage()
 {
-    const QString image = qEnvironmentVariable(DriveCVariable);
-    const QFileInfo info(image);
-    return !image.isEmpty() && info.exists() && !info.isDir() ? image : QString();
+    const DriveC c = driveC();
+    return c.kind == DriveC::Kind::Image ? c.path : QString();
 }
 
 QString windowsDirectory()

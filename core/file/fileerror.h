@@ -44,6 +44,15 @@ struct FileError {
         SaveCutShort,
         // A reason the disk-image code still words itself, carried in detail.
         Worded,
+        // A container disk (format) cannot be reached: FUSE is missing (detail names
+        // what: "/dev/fuse", "fusermount3").
+        FuseMissing,
+        // QEMU could not open the container disk (detail: what QEMU said).
+        ContainerRefused,
+        // The emulator's machine file that BOOTPAD_DRIVE_C names (image; format says
+        // whose: "DOSBox configuration") names no drive C: that can be used (detail says
+        // why).
+        MachineFileRefused,
     };
 
     // What the user asked for when it failed, which the message names.
@@ -65,6 +74,9 @@ struct FileError {
     // Copies a failed or cut-short save left behind, for the user to find.
     QStringList keptOldContent;
     QStringList keptNewContent;
+    // The file, or drive C: itself, was not found on drive C:: the message then says
+    // where drive C: was looked for.
+    bool notFoundOnDriveC = false;
 
     bool isError() const { return kind != Kind::None; }
     bool operator==(const FileError &) const = default;

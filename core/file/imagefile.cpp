@@ -254,7 +254,8 @@ bool ImageFile::checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason)
 
 QString ImageFile::copyStem() const
 {
-    const QString image = QFileInfo(m_imagePath).canonicalFilePath();
+    const QString image
+        = QFileInfo(m_knownAs.isEmpty() ? m_imagePath : m_knownAs).canonicalFilePath();
     const QByteArray key = QCryptographicHash::hash(
         (image + QLatin1Char('\n') + m_path.toUpper()).toUtf8(), QCryptographicHash::Sha1)
                                .toHex()

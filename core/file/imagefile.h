@@ -25,6 +25,9 @@ public:
     Leftovers leftovers() override;
     FileStamp stamp() override;
     QString hostPath() const override { return m_imagePath; }
+    // The image as the user knows it, where imagePath is only a view of it (a container
+    // disk's raw view, named anew each time): copies of old content are kept under it.
+    void setKnownAs(const QString &path) { m_knownAs = path; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.
     static bool isTemporaryName(const QString &name);
@@ -58,5 +61,6 @@ private:
     QString m_imagePath;
     DiskImage::Volume m_volume;
     QString m_path;
+    QString m_knownAs;
     MtoolsVolume m_mtools;
 };

@@ -200,7 +200,6 @@ void TestDiskImage::load_data()
     QTest::addColumn<QStringList>("refusal");
 
     const QStringList none;
-    const QStringList convert{"qemu-img convert -O raw"};
     QTest::newRow("floppy FAT12, upper-case name")
         << Layout::Floppy12 << "C:\\CONFIG.SYS" << lf(kConfig) << none;
     QTest::newRow("FAT16 at sector 63, lower-case name")
@@ -218,10 +217,9 @@ void TestDiskImage::load_data()
         << Layout::Floppy12 << "C:\\*.SYS" << QByteArray() << QStringList{"No such file"};
     QTest::newRow("a wildcard in a folder names no file")
         << Layout::Mbr16At63 << "C:\\W*\\WIN.INI" << QByteArray() << QStringList{"No such file"};
-    QTest::newRow("dynamic VHD refused") << Layout::DynamicVhd << "C:\\CONFIG.SYS" << QByteArray()
-                                         << (convert + QStringList{"dynamic VHD"});
-    QTest::newRow("qcow2 refused")
-        << Layout::Qcow2 << "C:\\CONFIG.SYS" << QByteArray() << (convert + QStringList{"qcow2"});
+    // Container disks are read through QEMU (tst_containerdisk covers them).
+    QTest::newRow("dynamic VHD") << Layout::DynamicVhd << "C:\\CONFIG.SYS" << lf(kConfig) << none;
+    QTest::newRow("qcow2") << Layout::Qcow2 << "C:\\CONFIG.SYS" << lf(kConfig) << none;
     QTest::newRow("NTFS partition refused")
         << Layout::NtfsPartition << "C:\\CONFIG.SYS" << QByteArray() << QStringList{"NTFS"};
 }
@@ -250,12 +248,12 @@ void TestDiskImage::load()
 
 void TestDiskImage::refusedImageGetsNothingWritten()
 {
-    Drive drive(Layout::Qcow2);
+    Drive drive(Layout::NtfsPartition);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
     QString reason;
     QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains("qcow2"), qPrintable(reason));
+    QVERIFY2(reason.contains("NTFS"), qPrintable(reason));
     QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
 }

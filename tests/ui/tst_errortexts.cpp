@@ -31,6 +31,7 @@ private Q_SLOTS:
     void message_data();
     void message();
     void saveQuestion();
+    void whereDriveCWasLookedFor();
 };
 
 void TestErrorTexts::message_data()
@@ -76,6 +77,39 @@ void TestErrorTexts::message_data()
         << FileError::worded("mtools is not installed").during(Action::Open, "C:\\CONFIG.SYS")
         << "Cannot open file C:\\CONFIG.SYS\nmtools is not installed";
 
+    // Container disks and emulators' machine files.
+    FileError held = error(Kind::ImageInUse, Action::Save, "C:\\CONFIG.SYS");
+    held.holder = "qemu-system-i386 (process 42)";
+    QTest::newRow("container held by an emulator") << held
+                                                   << "Cannot create file C:\\CONFIG.SYS\n"
+            + QString::fromUtf8("Образ диска открыт для записи другой программой: "
+                                "qemu-system-i386 (process 42). Закройте её (остановите "
+                                "эмулятор) и сохраните снова.");
+    FileError noFuse = error(Kind::FuseMissing, Action::Open, "C:\\CONFIG.SYS");
+    noFuse.format = "VDI";
+    noFuse.detail = "/dev/fuse";
+    QTest::newRow("no FUSE") << noFuse
+                             << "Cannot open file C:\\CONFIG.SYS\n"
+            + QString::fromUtf8("Образ диска в формате VDI читается через FUSE, а его здесь нет "
+                                "(нет /dev/fuse); установите пакет fuse3. Можно и "
+                                "преобразовать его в простой образ:\n"
+                                "qemu-img convert -O raw ОБРАЗ drive-c.img");
+    FileError stuck = error(Kind::HelperTimedOut, Action::Save, "C:\\CONFIG.SYS");
+    stuck.detail = "qemu-storage-daemon";
+    QTest::newRow("stuck helper") << stuck
+                                  << "Cannot create file C:\\CONFIG.SYS\n"
+            + QString::fromUtf8("Программа qemu-storage-daemon не ответила вовремя и остановлена.");
+    FileError noC = error(Kind::MachineFileRefused, Action::Open, "C:\\autoexec.bat");
+    noC.image = "/home/u/dosbox.conf";
+    noC.format = "DOSBox configuration";
+    noC.detail = "its [autoexec] section mounts no drive C:";
+    QTest::newRow("machine file without drive C:") << noC
+                                                   << "Cannot open file C:\\autoexec.bat\n"
+            + QString::fromUtf8("BOOTPAD_DRIVE_C=/home/u/dosbox.conf (DOSBox configuration) не "
+                                "указывает диск C:: its [autoexec] section mounts no drive C:. "
+                                "BOOTPAD_DRIVE_C может указывать папку, образ диска или файл "
+                                "машины эмулятора (DOSBox, 86Box, PCem, VirtualBox).");
+
     FileError old = FileError::of(Kind::SaveCutShort, "a.txt");
     old.keptOldContent = QStringList{"/c/1", "/c/2"};
     QTest::newRow("left by a cut-short save: old content")
@@ -106,6 +140,22 @@ void TestErrorTexts::saveQuestion()
     QCOMPARE(ErrorTexts::changedOnDiskQuestion("C:\\autoexec.bat"),
         QString::fromUtf8("Файл C:\\autoexec.bat был изменён на диске после открытия или "
                           "последнего сохранения.\nПерезаписать его?"));
+}
+
+// A file not found on drive C: says on the next line where drive C: was looked for.
+void TestErrorTexts::whereDriveCWasLookedFor()
+{
+    qputenv("BOOTPAD_DRIVE_C", "/nowhere/86box.cfg");
+    FileError missing = error(Kind::Failed, Action::Open, "C:\\CONFIG.SYS");
+    missing.notFoundOnDriveC = true;
+    const QString text = ErrorTexts::message(missing);
+    qunsetenv("BOOTPAD_DRIVE_C");
+    QCOMPARE(text,
+        "Cannot open file C:\\CONFIG.SYS\n"
+            + QString::fromUtf8("Диск C: искали там, где указывает "
+                                "BOOTPAD_DRIVE_C=/nowhere/86box.cfg (его нет). BOOTPAD_DRIVE_C "
+                                "может указывать папку, образ диска или файл машины эмулятора "
+                                "(DOSBox, 86Box, PCem, VirtualBox)."));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTexts)

@@ -1,3 +1,4 @@
+#include "core/document/dospath.h"
 #include "formcontrol.h"
 #include "formfixture.h"
 #include "scripteddialogs.h"
@@ -241,7 +242,15 @@ void TestShortcuts::unreadableTargetChangesNothing()
     type("x");
     m_fx->dialogs().queueAnswer(Answer::No);
     click(button);
-    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + target});
+    // The box's own text, then where drive C: was looked for and what else it may be.
+    const QStringList errors = m_fx->dialogs().errors();
+    QCOMPARE(errors.size(), 1);
+    const QStringList lines = errors.first().split('\n');
+    QCOMPARE(lines.first(), "Cannot open file " + target);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(
+        lines.last().contains(DosPath::winePrefix()) && lines.last().contains("BOOTPAD_DRIVE_C"),
+        qPrintable(lines.last()));
     QCOMPARE(m_fx->form()->fileName(), doc);
     QCOMPARE(control<TMemo>(m_fx->form(), "Memo1")->text(), QString("xa"));
     QVERIFY(control<TMemo>(m_fx->form(), "Memo1")->modified());

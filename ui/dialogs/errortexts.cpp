@@ -1,5 +1,7 @@
 #include "errortexts.h"
 
+#include "core/document/drivec.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +12,55 @@ namespace {
 QString systemText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The way out for a container disk that cannot be reached: a raw copy of it.
+QString convertHint()
+{
+    return QString::fromUtf8("Можно и преобразовать его в простой образ:\n"
+                             "qemu-img convert -O raw ОБРАЗ drive-c.img");
+}
+
+QString cannotEditFormat(const QString &format)
+{
+    return QString::fromUtf8("Образ диска в формате %1 нельзя править на месте. ").arg(format)
+        + convertHint();
+}
+
+QString driveCMayBe()
+{
+    return QString::fromUtf8("BOOTPAD_DRIVE_C может указывать папку, образ диска или файл "
+                             "машины эмулятора (DOSBox, 86Box, PCem, VirtualBox).");
+}
+
+// Where drive C: was looked for, and what else it may be: the line under a message about
+// a file, or drive C:, not found there.
+QString whereDriveCWasLookedFor()
+{
+    const DosPath::DriveC drive = DosPath::driveC();
+    using Kind = DosPath::DriveC::Kind;
+    QString where;
+    switch (drive.kind) {
+    case Kind::WinePrefix:
+        where = QString::fromUtf8("Диск C: искали в префиксе Wine: %1.").arg(drive.path);
+        break;
+    case Kind::Folder:
+    case Kind::Image:
+    case Kind::Missing:
+    case Kind::Refused: {
+        const QString what = drive.kind == Kind::Folder ? QString::fromUtf8("папка")
+            : drive.kind == Kind::Image                 ? QString::fromUtf8("образ диска")
+                                                        : QString::fromUtf8("его нет");
+        where = drive.machine.isEmpty()
+            ? QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2).")
+                  .arg(drive.variable, what)
+            : QString::fromUtf8("Диск C: искали там, где указывает BOOTPAD_DRIVE_C=%1 (%2): "
+                                "%3 (%4).")
+                  .arg(drive.variable, drive.machine, drive.path, what);
+        break;
+    }
+    }
+    return where + QLatin1Char(' ') + driveCMayBe();
 }
 
 // Why it failed, on a line of its own under the message; empty when nothing more is known.
@@ -32,16 +83,41 @@ QString reasonOf(const FileError &error)
     case FileError::Kind::Failed:
     case FileError::Kind::SaveCutShort:
         return QString();
-    // The disk-image code words these itself for now.
     case FileError::Kind::ImageFormat:
-    case FileError::Kind::ImageDamaged:
+        return error.detail.isEmpty() ? cannotEditFormat(error.format) : error.detail;
     case FileError::Kind::ImageInUse:
+        return QString::fromUtf8("Образ диска открыт для записи другой программой: %1. "
+                                 "Закройте её (остановите эмулятор) и сохраните снова.")
+            .arg(error.holder);
+    case FileError::Kind::HelperMissing:
+        return QString::fromUtf8("Не установлена программа %1.").arg(error.detail)
+            + (error.format.isEmpty() ? QString() : QLatin1Char(' ') + convertHint());
+    case FileError::Kind::HelperFailed:
+        return QString::fromUtf8("Программа %1 завершилась с ошибкой.").arg(error.detail);
+    case FileError::Kind::HelperTimedOut:
+        return QString::fromUtf8("Программа %1 не ответила вовремя и остановлена.")
+            .arg(error.detail);
+    case FileError::Kind::FuseMissing:
+        return QString::fromUtf8("Образ диска в формате %1 читается через FUSE, а его здесь "
+                                 "нет (нет %2); установите пакет fuse3. ")
+                   .arg(error.format, error.detail)
+            + convertHint();
+    case FileError::Kind::ContainerRefused:
+        if (error.format == QLatin1String("differencing VHD"))
+            return QString::fromUtf8("Разностный VHD QEMU читает без родительского диска, "
+                                     "поэтому он не открыт. Объедините его с родительским "
+                                     "диском в эмуляторе.");
+        return QString::fromUtf8("QEMU не открыл образ диска в формате %1: %2")
+            .arg(error.format, error.detail);
+    case FileError::Kind::MachineFileRefused:
+        return QString::fromUtf8("BOOTPAD_DRIVE_C=%1 (%2) не указывает диск C:: %3.")
+                   .arg(error.image, error.format, error.detail)
+            + QLatin1Char(' ') + driveCMayBe();
+    // The disk-image code words these itself for now.
+    case FileError::Kind::ImageDamaged:
     case FileError::Kind::ImageFull:
     case FileError::Kind::RootFolderFull:
     case FileError::Kind::DosReadOnly:
-    case FileError::Kind::HelperMissing:
-    case FileError::Kind::HelperFailed:
-    case FileError::Kind::HelperTimedOut:
     case FileError::Kind::ReadBackMismatch:
     case FileError::Kind::Worded:
         return error.detail;
@@ -97,7 +173,9 @@ QString message(const FileError &error)
     // The start-up message is the file's name and one sentence, nothing more.
     if (error.action == FileError::Action::StartUp)
         return text;
-    const QString reason = reasonOf(error);
+    QString reason = reasonOf(error);
+    if (error.notFoundOnDriveC)
+        reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + whereDriveCWasLookedFor();
     return (reason.isEmpty() ? text : text + QLatin1Char('\n') + reason) + keptCopies(error);
 }
 
