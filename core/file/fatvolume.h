@@ -71,6 +71,8 @@ public:
     // The raw bytes of a FAT copy, from byteOffset; fewer at its end.
     QByteArray fatBytes(int copy, qint64 byteOffset, qint64 length);
     qint64 fatSizeBytes() const { return m_fatBytes; }
+    // Where a FAT copy starts in the image file.
+    qint64 fatOffset(int copy) const { return m_fatStart + copy * m_fatBytes; }
 
     // The directory whose first cluster is given (0 for the fixed root), read up to the
     // end of its chain; false when it could not be read.

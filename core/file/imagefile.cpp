@@ -99,7 +99,8 @@ QString reasonFor(const FileError &e, const DiskImage::Volume &volume)
         return QString::fromUtf8("В корневой папке образа %1 нет места для новой записи.")
             .arg(e.image);
     case FileError::Kind::DosReadOnly:
-        return QString::fromUtf8("Файл помечен в DOS как «только для чтения».");
+        return QString::fromUtf8("Файл %1 в образе %2 помечен в DOS как «только для чтения».")
+            .arg(e.path, e.image);
     case FileError::Kind::HelperMissing:
     case FileError::Kind::HelperFailed:
     case FileError::Kind::HelperTimedOut:
