@@ -192,6 +192,7 @@ private slots:
     void save();
     void missingFileIsCreated();
     void registryEditorHasNoWineOnAnImage();
+    void dialogsStartBesideTheImage();
     void fullImageKeepsTheOldFile();
     void killedSave_data();
     void killedSave();
@@ -373,6 +374,16 @@ void TestDiskImage::registryEditorHasNoWineOnAnImage()
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     QVERIFY(DosPath::driveCPrefix().isEmpty());
     QVERIFY(!RegistryEditor::launch());
+}
+
+// A file dialog cannot show the inside of an image: it starts in the image's folder.
+void TestDiskImage::dialogsStartBesideTheImage()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QString folder = QFileInfo(drive.image).absolutePath();
+    QCOMPARE(DosPath::hostDirectory("C:\\CONFIG.SYS"), folder);
+    QCOMPARE(DosPath::hostDirectory("c:/windows/win.ini"), folder);
 }
 
 void TestDiskImage::fullImageKeepsTheOldFile()
