@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     const Bench::Figure mtype = Bench::medianChild("mtype", image, kRuns);
     const Bench::Figure footprint = Bench::medianChild("footprint", image, kRuns);
     Bench::row(
-        "load system.ini from a 2 GB FAT32 image, beside mtype", ours.ms, mtype.ms, "ms", 5.0);
+        "load system.ini from a 2 GB FAT32 image, beside mtype", ours.ms, mtype.ms, "ms", 1.5);
     Bench::row("  the same against its allowance of 0.3 s", ours.ms, 300.0, "ms", 1.0);
     Bench::row("  its peak memory above the program's, against 20 MiB", ours.mib - footprint.mib,
         20.0, "MiB", 1.0);
