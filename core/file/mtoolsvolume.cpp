@@ -85,11 +85,20 @@ QString MtoolsVolume::target(const QString &path) const
         + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
 }
 
+namespace {
+int fixedWaitMs = 10000;
+} // namespace
+
+void MtoolsVolume::setFixedWaitMs(int ms)
+{
+    fixedWaitMs = ms;
+}
+
 int MtoolsVolume::timeoutMs(qint64 bytes)
 {
     // Ten seconds for a run's fixed work (reading the FAT of the largest FAT32 volume)
     // and mtools' two-second wait on a lock, and a second for every 16 MB moved.
-    return 10000 + int(std::min<qint64>(bytes / (16 << 20), 3600) * 1000);
+    return fixedWaitMs + int(std::min<qint64>(bytes / (16 << 20), 3600) * 1000);
 }
 
 FileError MtoolsVolume::run(

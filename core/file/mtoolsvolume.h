@@ -38,6 +38,8 @@ public:
     // or write the largest file the editor takes on the largest FAT32 volume, with time
     // for mtools' own wait on another process's lock.
     static int timeoutMs(qint64 bytes);
+    // For tests: the fixed part of that wait, in place of ten seconds.
+    static void setFixedWaitMs(int ms);
 
 private:
     FileError run(const QString &tool, const QStringList &args, qint64 bytes, QByteArray *out);

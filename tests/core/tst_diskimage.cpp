@@ -4,10 +4,12 @@
 #include "core/file/fatvolume.h"
 #include "core/file/fileio.h"
 #include "core/file/imagefile.h"
+#include "core/file/mtoolsvolume.h"
 #include "diskimagefixture.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -193,6 +196,7 @@ private slots:
     void missingFileIsCreated();
     void registryEditorHasNoWineOnAnImage();
     void dialogsStartBesideTheImage();
+    void stuckHelperIsEnded();
     void fullImageKeepsTheOldFile();
     void killedSave_data();
     void killedSave();
@@ -384,6 +388,40 @@ void TestDiskImage::dialogsStartBesideTheImage()
     const QString folder = QFileInfo(drive.image).absolutePath();
     QCOMPARE(DosPath::hostDirectory("C:\\CONFIG.SYS"), folder);
     QCOMPARE(DosPath::hostDirectory("c:/windows/win.ini"), folder);
+}
+
+// An mtools program that never finishes is ended by its process id once its wait is over,
+// and the load says which helper it was and on which image.
+void TestDiskImage::stuckHelperIsEnded()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    QTemporaryDir bin;
+    QFile stuck(bin.filePath("mtype"));
+    QVERIFY(stuck.open(QIODevice::WriteOnly));
+    stuck.write("#!/bin/sh\necho $$ > \"" + QFile::encodeName(bin.filePath("pid"))
+        + "\"\nexec sleep 600\n");
+    stuck.close();
+    QVERIFY(stuck.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    MtoolsVolume::setFixedWaitMs(500);
+    const QByteArray before = digest(drive.image);
+    QElapsedTimer timer;
+    timer.start();
+    QString reason;
+    FileIO::ReadStatus status;
+    loaded("C:\\CONFIG.SYS", &reason, &status);
+    const qint64 took = timer.elapsed();
+    MtoolsVolume::setFixedWaitMs(10000);
+    qputenv("PATH", path);
+    QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
+    QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+    QVERIFY2(reason.contains("mtype") && reason.contains(drive.image), qPrintable(reason));
+    QFile pid(bin.filePath("pid"));
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), -1);
+    QCOMPARE(digest(drive.image), before);
 }
 
 void TestDiskImage::fullImageKeepsTheOldFile()
