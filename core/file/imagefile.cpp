@@ -128,10 +128,17 @@ bool ImageFile::isTemporaryName(const QString &name)
     return temporary.match(name).hasMatch();
 }
 
+QString ImageFile::fileKey() const
+{
+    // The entry's folder and short name, once looked up: the same file reached by its
+    // long name or its alias, in any case, has one temporary entry and one kept copy.
+    return m_key.isEmpty() ? m_path.toUpper() : m_key;
+}
+
 QString ImageFile::temporaryName() const
 {
     const QByteArray key
-        = QCryptographicHash::hash(m_path.toUpper().toUtf8(), QCryptographicHash::Sha1).toHex();
+        = QCryptographicHash::hash(fileKey().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("BP") + QString::fromLatin1(key.left(6)).toUpper()
         + QStringLiteral(".TMP");
 }
@@ -210,12 +217,17 @@ FileError ImageFile::lookUp(Lookup &lookup)
         e.sysErrno = ENOENT;
         return e;
     }
-    const QString temporary = temporaryName();
     for (const FatVolume::Entry &entry : std::as_const(lookup.folder.entries)) {
-        if (!lookup.found && entry.matches(name)) {
+        if (entry.matches(name)) {
             lookup.found = true;
             lookup.entry = entry;
+            break;
         }
+    }
+    m_key = QString::number(folder) + QLatin1Char(':')
+        + (lookup.found ? lookup.entry.shortName : newEntryName().toUpper());
+    const QString temporary = temporaryName();
+    for (const FatVolume::Entry &entry : std::as_const(lookup.folder.entries)) {
         if (entry.shortName == temporary && !entry.isDirectory()) {
             lookup.temporaryFound = true;
             lookup.temporary = entry;
@@ -329,10 +341,11 @@ QString ImageFile::copyStem() const
 {
     const QString image = QFileInfo(m_imagePath).canonicalFilePath();
     const QByteArray key = QCryptographicHash::hash(
-        (image + QLatin1Char('\n') + m_path.toUpper()).toUtf8(), QCryptographicHash::Sha1)
+        (image + QLatin1Char('\n') + fileKey()).toUtf8(), QCryptographicHash::Sha1)
                                .toHex()
                                .left(16);
-    const QString name = m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1).left(100);
+    const QString name
+        = fileKey().section(QLatin1Char(':'), -1).section(QLatin1Char('/'), -1).left(100);
     return QString::fromLatin1(key) + QLatin1Char('-') + name;
 }
 

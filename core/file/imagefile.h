@@ -32,7 +32,7 @@ public:
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.
     static bool isTemporaryName(const QString &name);
-    // This file's temporary entry: BP and six hex digits of its path in the volume.
+    // This file's temporary entry: BP and six hex digits of its folder and short name.
     QString temporaryName() const;
 
     // What the last call that failed found wrong.
@@ -61,6 +61,7 @@ private:
     QString entryPath(const QString &name) const;
     QString dosPath(const QString &name) const;
     QString newEntryName() const;
+    QString fileKey() const;
     QString copyStem() const;
     QStringList keptCopies() const;
 
@@ -69,4 +70,6 @@ private:
     QString m_path;
     MtoolsVolume m_mtools;
     FileError m_error;
+    // The file's folder and short name, as the last look-up found them.
+    QString m_key;
 };

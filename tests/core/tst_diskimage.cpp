@@ -689,7 +689,9 @@ void TestDiskImage::killedSavesLeaveOneLeftover()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kKillAtVariable, steps[i % 3]);
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {"save", "C:\\WINDOWS\\WIN.INI"});
+        // The same file, named in either case.
+        const QString path = i % 2 ? "C:\\windows\\win.ini" : "C:\\WINDOWS\\WIN.INI";
+        child.start(QCoreApplication::applicationFilePath(), {"save", path});
         child.write("[windows]\r\nload=" + QByteArray::number(i) + "\r\n");
         child.closeWriteChannel();
         QVERIFY(child.waitForFinished(60000));
