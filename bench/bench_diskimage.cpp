@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kFile = QStringLiteral("C:\\WINDOWS\\SYSTEM.INI");
@@ -47,6 +50,10 @@ bool makeImage(const QString &image, const QString &staging)
         && run("mcopy", {"-i", image, staging, "::WINDOWS/SYSTEM.INI"});
 }
 
+// Each child times its work this many times and reports the median, so that one
+// moment of a busy machine does not decide a child's figure.
+constexpr int kRunsInChild = 9;
+
 // Child modes print "<milliseconds> <peak MiB>".
 int child(const QString &mode, const QString &image)
 {
@@ -54,7 +61,7 @@ int child(const QString &mode, const QString &image)
     if (mode == "footprint") {
         ms = 0;
     } else if (mode == "mtype") {
-        ms = Bench::medianMs(1, [&] {
+        ms = Bench::medianMs(kRunsInChild, [&] {
             QProcess p;
             p.start(tool("mtype"), {"-i", image, "::WINDOWS/SYSTEM.INI"});
             p.waitForFinished(-1);
@@ -62,7 +69,7 @@ int child(const QString &mode, const QString &image)
         });
     } else {
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
-        ms = Bench::medianMs(1, [&] {
+        ms = Bench::medianMs(kRunsInChild, [&] {
             LineText lines;
             DosPath::locate(kFile)->read(qint64(1) << 30, lines, nullptr);
         });
@@ -86,9 +93,24 @@ int main(int argc, char **argv)
         std::printf("bench_diskimage: cannot make the image (mtools, dosfstools)\n");
         return 1;
     }
+    // The two sides take turns, so that a busy stretch of the machine falls on both.
     constexpr int kRuns = 7;
-    const Bench::Figure ours = Bench::medianChild("load", image, kRuns);
-    const Bench::Figure mtype = Bench::medianChild("mtype", image, kRuns);
+    std::vector<Bench::Figure> loads;
+    std::vector<Bench::Figure> mtypes;
+    for (int i = 0; i < kRuns; ++i) {
+        loads.push_back(Bench::runChild("load", image));
+        mtypes.push_back(Bench::runChild("mtype", image));
+    }
+    const auto median = [](std::vector<Bench::Figure> figures) {
+        std::sort(figures.begin(), figures.end(),
+            [](const Bench::Figure &a, const Bench::Figure &b) { return a.ms < b.ms; });
+        Bench::Figure m = figures[figures.size() / 2];
+        for (const Bench::Figure &f : figures)
+            m.mib = std::max(m.mib, f.mib);
+        return m;
+    };
+    const Bench::Figure ours = median(loads);
+    const Bench::Figure mtype = median(mtypes);
     const Bench::Figure footprint = Bench::medianChild("footprint", image, kRuns);
     Bench::row(
         "load system.ini from a 2 GB FAT32 image, beside mtype", ours.ms, mtype.ms, "ms", 1.5);

@@ -75,7 +75,6 @@ MtoolsVolume::MtoolsVolume(const QString &imagePath, qint64 offset)
     m_image = link + QLatin1String("@@") + QString::number(offset);
     m_environment.insert(QStringLiteral("HOME"), dir + QLatin1String("/home"));
     m_environment.insert(QStringLiteral("MTOOLSRC"), configuration.fileName());
-    m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     m_environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
 }
 
@@ -119,7 +118,15 @@ FileError MtoolsVolume::run(
     QProcess process;
     process.setProgram(program);
     process.setArguments(QStringList{QStringLiteral("-i"), m_image} + args);
-    process.setProcessEnvironment(m_environment);
+    // Names outside ASCII reach mtools in UTF-8; without them the C locale spares each
+    // run the loading of a locale's tables.
+    QProcessEnvironment environment = m_environment;
+    const bool ascii = std::all_of(args.cbegin(), args.cend(), [](const QString &arg) {
+        return std::all_of(arg.cbegin(), arg.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    });
+    environment.insert(
+        QStringLiteral("LC_ALL"), ascii ? QStringLiteral("C") : QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     // mtools' own words name our private link, not the image: the caller says what failed.
     process.setStandardErrorFile(QProcess::nullDevice());
