@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -72,43 +71,6 @@ QString mtoolsName(const FatVolume::Entry &entry)
             return entry.name();
     }
     return entry.shortName;
-}
-
-// The reason a refusal gives through the text interface, in the user's words.
-QString reasonFor(const FileError &e, const DiskImage::Volume &volume)
-{
-    switch (e.kind) {
-    case FileError::Kind::None:
-        return QString();
-    case FileError::Kind::System:
-        return QString::fromLocal8Bit(std::strerror(e.sysErrno));
-    case FileError::Kind::ImageFormat:
-        return volume.reason;
-    case FileError::Kind::ImageDamaged:
-        return QString::fromUtf8("Файловая система образа %1 повреждена (%2); "
-                                 "в образ ничего не записано. Проверьте диск программой "
-                                 "fsck.fat или проверкой диска эмулятора.")
-            .arg(e.image, e.detail);
-    case FileError::Kind::ImageInUse:
-        return QString::fromUtf8("Образ диска %1 открыт для записи другой программой: %2. "
-                                 "Закройте её (остановите эмулятор) и сохраните снова.")
-            .arg(e.image, e.holder);
-    case FileError::Kind::ImageFull:
-        return QString::fromLocal8Bit(std::strerror(ENOSPC)) + QStringLiteral(": ") + e.image;
-    case FileError::Kind::RootFolderFull:
-        return QString::fromUtf8("В корневой папке образа %1 нет места для новой записи.")
-            .arg(e.image);
-    case FileError::Kind::DosReadOnly:
-        return QString::fromUtf8("Файл %1 в образе %2 помечен в DOS как «только для чтения».")
-            .arg(e.path, e.image);
-    case FileError::Kind::HelperMissing:
-    case FileError::Kind::HelperFailed:
-    case FileError::Kind::HelperTimedOut:
-        return QString::fromUtf8("Программа %1 (mtools) не справилась с образом %2.")
-            .arg(e.detail, e.image);
-    default:
-        return QString::fromUtf8("Образ %1 не изменён.").arg(e.image);
-    }
 }
 
 } // namespace
@@ -236,37 +198,32 @@ FileError ImageFile::lookUp(Lookup &lookup)
     return FileError();
 }
 
-FileIO::ReadStatus ImageFile::read(qint64 maxBytes, LineText &lines, QString *reason)
+FileError ImageFile::read(qint64 maxBytes, LineText &lines)
 {
-    const auto refuse = [&](const FileError &e) {
-        m_error = e;
-        if (reason)
-            *reason = reasonFor(e, m_volume);
-        return FileIO::ReadStatus::CannotOpen;
-    };
     Lookup lookup;
     if (const FileError e = lookUp(lookup); e.isError())
-        return refuse(e);
+        return e;
     if (!lookup.found || lookup.entry.isDirectory()) {
         FileError e = failure(FileError::Kind::System);
         e.sysErrno = lookup.found ? EISDIR : ENOENT;
-        return refuse(e);
+        return e;
     }
+    const FileError tooLarge = FileError::of(FileError::Kind::TooLarge);
     if (maxBytes >= 0 && lookup.entry.size > maxBytes)
-        return FileIO::ReadStatus::TooLarge;
+        return tooLarge;
     QByteArray bytes;
     if (const FileError e
         = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, bytes);
         e.isError())
-        return refuse(e);
+        return e;
     if (maxBytes >= 0 && bytes.size() > maxBytes)
-        return FileIO::ReadStatus::TooLarge;
+        return tooLarge;
     LineReader reader;
     reader.begin(bytes.size());
     reader.append(bytes);
     bytes = QByteArray();
     lines = reader.take();
-    return FileIO::ReadStatus::Ok;
+    return FileError();
 }
 
 bool ImageFile::canOpenForReading()
@@ -275,23 +232,30 @@ bool ImageFile::canOpenForReading()
     return !lookUp(lookup).isError() && lookup.found && !lookup.entry.isDirectory();
 }
 
-bool ImageFile::createNew()
+FileError ImageFile::createNew()
 {
     Lookup lookup;
-    if (lookUp(lookup).isError() || lookup.found)
-        return false;
-    if (const FileError e = checkBeforeWriting(lookup, 0); e.isError()) {
-        m_error = e;
-        return false;
+    if (const FileError e = lookUp(lookup); e.isError())
+        return e;
+    if (lookup.found) {
+        FileError e = failure(FileError::Kind::System);
+        e.sysErrno = EEXIST;
+        return e;
     }
+    if (const FileError e = checkBeforeWriting(lookup, 0); e.isError())
+        return e;
     const QString empty = m_mtools.privateFolder() + QLatin1String("/empty");
     QFile::remove(empty);
-    if (!writeSynced(empty, QByteArray()))
-        return false;
-    m_error = m_mtools.copyIn(empty, 0, entryPath(newEntryName()));
+    if (!writeSynced(empty, QByteArray())) {
+        FileError e = failure(FileError::Kind::System);
+        e.path = empty;
+        e.sysErrno = EIO;
+        return e;
+    }
+    const FileError created = m_mtools.copyIn(empty, 0, entryPath(newEntryName()));
     QFile::remove(empty);
     ImageFilePlatform::syncFile(m_imagePath);
-    return !m_error.isError();
+    return created;
 }
 
 FileError ImageFile::checkBeforeWriting(const Lookup &lookup, qint64 size)
@@ -306,11 +270,8 @@ FileError ImageFile::checkBeforeWriting(const Lookup &lookup, qint64 size)
         e.holder = writer;
         return e;
     }
-    if (!ImageFilePlatform::canWrite(m_imagePath)) {
-        FileError e = failure(FileError::Kind::System);
-        e.sysErrno = EACCES;
-        return e;
-    }
+    if (!ImageFilePlatform::canWrite(m_imagePath))
+        return failure(FileError::Kind::ImageNotWritable);
     FatVolume volume(m_imagePath, m_volume.offset);
     if (const FatCheck::Finding finding = FatCheck::check(volume); !finding.sound()) {
         FileError e = failure(FileError::Kind::ImageDamaged);
@@ -494,17 +455,9 @@ FileError ImageFile::save(const QByteArray &bytes)
     return FileError();
 }
 
-bool ImageFile::write(FileIO::Source &source, QString *reason)
+FileError ImageFile::write(FileIO::Source &source)
 {
-    m_error = save(allOf(source));
-    if (m_error.isError() && reason) {
-        *reason = reasonFor(m_error, m_volume);
-        for (const QString &copy : std::as_const(m_error.keptOldContent))
-            *reason += QStringLiteral("\n") + copy;
-        for (const QString &entry : std::as_const(m_error.keptNewContent))
-            *reason += QStringLiteral("\n") + entry;
-    }
-    return !m_error.isError();
+    return save(allOf(source));
 }
 
 void ImageFile::removeLeftovers()

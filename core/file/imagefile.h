@@ -23,10 +23,10 @@ public:
     // path: the file inside the volume, "/WINDOWS/win.ini".
     ImageFile(const QString &imagePath, const DiskImage::Volume &volume, const QString &path);
 
-    FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) override;
+    FileError read(qint64 maxBytes, LineText &lines) override;
     bool canOpenForReading() override;
-    bool createNew() override;
-    bool write(FileIO::Source &source, QString *reason) override;
+    FileError createNew() override;
+    FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
     QString hostPath() const override { return m_imagePath; }
 
@@ -34,9 +34,6 @@ public:
     static bool isTemporaryName(const QString &name);
     // This file's temporary entry: BP and six hex digits of its folder and short name.
     QString temporaryName() const;
-
-    // What the last call that failed found wrong.
-    const FileError &error() const { return m_error; }
 
 private:
     struct Lookup {
@@ -69,7 +66,6 @@ private:
     DiskImage::Volume m_volume;
     QString m_path;
     MtoolsVolume m_mtools;
-    FileError m_error;
     // The file's folder and short name, as the last look-up found them.
     QString m_key;
 };

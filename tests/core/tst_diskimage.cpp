@@ -6,6 +6,7 @@
 #include "core/file/imagefile.h"
 #include "core/file/mtoolsvolume.h"
 #include "diskimagefixture.h"
+#include "fileerrorprint.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -71,9 +72,8 @@ void killAt(const char *step)
 int saveAndDie(const QString &path, const QByteArray &bytes)
 {
     FileIO::setStepHook(killAt);
-    QString reason;
     FileIO::BytesSource source(bytes);
-    return DosPath::locate(path)->write(source, &reason) ? 0 : 1;
+    return DosPath::locate(path)->write(source).isError() ? 1 : 0;
 }
 
 // Holds the image open until stdin closes: "write" for writing, "ofd" with a shared OFD
@@ -148,27 +148,36 @@ private:
     Layout m_layout;
 };
 
-QByteArray loaded(
-    const QString &path, QString *reason = nullptr, FileIO::ReadStatus *status = nullptr)
+// What an error gives the interface to word: its fields, joined.
+QString said(const FileError &e)
 {
-    LineText lines;
-    QString why;
-    const FileIO::ReadStatus read = DosPath::locate(path)->read(1 << 20, lines, &why);
-    if (reason)
-        *reason = why;
-    if (status)
-        *status = read;
-    return read == FileIO::ReadStatus::Ok ? lines.bytes : QByteArray("<not loaded>");
+    return QStringList{e.path, e.image, e.holder, e.format, e.detail,
+        e.sysErrno != 0 ? QString::fromLocal8Bit(std::strerror(e.sysErrno)) : QString()}
+        .join(' ');
 }
 
-bool saved(const QString &path, const QByteArray &bytes, QString *reason = nullptr)
+QByteArray loaded(
+    const QString &path, FileError *refusal = nullptr, FileIO::ReadStatus *status = nullptr)
+{
+    LineText lines;
+    const FileError error = DosPath::locate(path)->read(1 << 20, lines);
+    if (refusal)
+        *refusal = error;
+    if (status) {
+        *status = !error.isError()                    ? FileIO::ReadStatus::Ok
+            : error.kind == FileError::Kind::TooLarge ? FileIO::ReadStatus::TooLarge
+                                                      : FileIO::ReadStatus::CannotOpen;
+    }
+    return error.isError() ? QByteArray("<not loaded>") : lines.bytes;
+}
+
+bool saved(const QString &path, const QByteArray &bytes, FileError *refusal = nullptr)
 {
     FileIO::BytesSource source(bytes);
-    QString why;
-    const bool ok = DosPath::locate(path)->write(source, &why);
-    if (reason)
-        *reason = why;
-    return ok;
+    const FileError error = DosPath::locate(path)->write(source);
+    if (refusal)
+        *refusal = error;
+    return !error.isError();
 }
 
 // Entries a save leaves in a directory while it works: BPxxxxxx.TMP.
@@ -255,9 +264,10 @@ void TestDiskImage::load()
     Drive drive(layout);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
 
-    QString reason;
+    FileError refused;
     FileIO::ReadStatus status;
-    const QByteArray text = loaded(path, &reason, &status);
+    const QByteArray text = loaded(path, &refused, &status);
+    const QString reason = said(refused);
     if (refusal.isEmpty()) {
         QCOMPARE(text, expected);
         QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
@@ -273,10 +283,11 @@ void TestDiskImage::refusedImageGetsNothingWritten()
     Drive drive(Layout::Qcow2);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains("qcow2"), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageFormat);
+    QCOMPARE(refused.format, QString("qcow2"));
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
 }
 
@@ -324,8 +335,8 @@ void TestDiskImage::save()
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += char(i % 256);
-    QString reason;
-    QVERIFY2(saved(path, bytes, &reason), qPrintable(reason));
+    FileError refused;
+    QVERIFY2(saved(path, bytes, &refused), QTest::toString(refused));
 
     QCOMPARE(drive.file(entry.mid(3)), bytes);
     const QString after = drive.listing(dir);
@@ -359,15 +370,15 @@ void TestDiskImage::missingFileIsCreated()
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const std::unique_ptr<DriveFile> file = DosPath::locate("C:\\windows\\new.ini");
     QVERIFY(!file->canOpenForReading());
-    QVERIFY(file->createNew());
-    QVERIFY(!file->createNew()); // never replaces what is there
+    QCOMPARE(file->createNew(), FileError());
+    QVERIFY(file->createNew().isError()); // never replaces what is there
     QVERIFY(file->canOpenForReading());
     QVERIFY(drive.listing("WINDOWS").contains("::/WINDOWS/NEW.INI\n"));
     QVERIFY(saved("C:\\windows\\new.ini", "[new]\r\n"));
     QCOMPARE(drive.file("WINDOWS/NEW.INI"), QByteArray("[new]\r\n"));
     // A file whose folder is missing cannot be created.
-    QVERIFY(!DosPath::locate("C:\\NOWHERE\\X.INI")->createNew());
-    QVERIFY(!DosPath::locate("C:\\WINDOWS\\*.INI")->createNew());
+    QVERIFY(DosPath::locate("C:\\NOWHERE\\X.INI")->createNew().isError());
+    QVERIFY(DosPath::locate("C:\\WINDOWS\\*.INI")->createNew().isError());
     QVERIFY(drive.fsck().isEmpty());
 }
 
@@ -409,15 +420,17 @@ void TestDiskImage::stuckHelperIsEnded()
     const QByteArray before = digest(drive.image);
     QElapsedTimer timer;
     timer.start();
-    QString reason;
+    FileError refused;
     FileIO::ReadStatus status;
-    loaded("C:\\CONFIG.SYS", &reason, &status);
+    loaded("C:\\CONFIG.SYS", &refused, &status);
     const qint64 took = timer.elapsed();
     MtoolsVolume::setFixedWaitMs(10000);
     qputenv("PATH", path);
     QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
     QVERIFY2(took < 8000, qPrintable(QString::number(took)));
-    QVERIFY2(reason.contains("mtype") && reason.contains(drive.image), qPrintable(reason));
+    QCOMPARE(refused.kind, FileError::Kind::HelperTimedOut);
+    QCOMPARE(refused.detail, QString("mtype"));
+    QCOMPARE(refused.image, drive.image);
     QFile pid(bin.filePath("pid"));
     QVERIFY(pid.open(QIODevice::ReadOnly));
     QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), -1);
@@ -431,13 +444,15 @@ void TestDiskImage::fullImageKeepsTheOldFile()
     Drive drive(Layout::Floppy12, {{"CONFIG.SYS", kConfig}, {"FILLER.BIN", filler}});
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", QByteArray(60 * 1024, 'n'), &reason));
-    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(reason));
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", QByteArray(60 * 1024, 'n'), &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageFull);
+    QCOMPARE(refused.image, drive.image);
     QCOMPARE(digest(drive.image), before);
     QCOMPARE(drive.file("CONFIG.SYS"), kConfig);
     // What fits is written.
-    QVERIFY2(saved("C:\\CONFIG.SYS", QByteArray(8 * 1024, 'n'), &reason), qPrintable(reason));
+    QVERIFY2(
+        saved("C:\\CONFIG.SYS", QByteArray(8 * 1024, 'n'), &refused), QTest::toString(refused));
     QVERIFY(drive.fsck().isEmpty());
 }
 
@@ -525,10 +540,12 @@ void TestDiskImage::imageInUseRefusesSave()
     QCOMPARE(holder.readLine(), QByteArray("ready\n"));
 
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains(QString::number(holder.processId())), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageInUse);
+    QVERIFY2(
+        refused.holder.contains(QString::number(holder.processId())), QTest::toString(refused));
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
     // Reading stays allowed.
     QCOMPARE(loaded("C:\\CONFIG.SYS"), lf(kConfig));
@@ -608,12 +625,12 @@ void TestDiskImage::damagedFatGetsNothingWritten()
     QVERIFY2(damaged.isEmpty(), qPrintable(damaged));
     const QByteArray before = digest(drive.image);
 
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "FILES=40\r\n", &reason));
-    QVERIFY2(reason.contains(check), qPrintable(reason));
-    QVERIFY2(reason.contains(drive.image), qPrintable(reason));
-    QVERIFY2(reason.contains("fsck.fat"), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "FILES=40\r\n", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageDamaged);
+    QCOMPARE(refused.detail, check);
+    QCOMPARE(refused.image, drive.image);
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
     QVERIFY(QDir(drive.cache()).isEmpty());
     // Reading stays possible where the chain still gives the file.
@@ -664,8 +681,8 @@ void TestDiskImage::namesStayThroughSaves()
     const QString names = drive.listing(dir);
 
     for (const QByteArray &content : {QByteArray("[first]\r\n"), QByteArray(5000, 's')}) {
-        QString reason;
-        QVERIFY2(saved(path, content, &reason), qPrintable(reason));
+        FileError refused;
+        QVERIFY2(saved(path, content, &refused), QTest::toString(refused));
         QCOMPARE(loaded(path), lf(content));
         const QString entries = drive.entries(dir);
         QVERIFY2(entries.contains(QRegularExpression(line, QRegularExpression::MultilineOption)),
@@ -716,23 +733,22 @@ void TestDiskImage::refusedSaveLeavesNothing_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("path");
-    // Words the message must have besides the image's name.
-    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("kind");
     QTest::newRow("a full root folder") << "root"
-                                        << "C:\\CONFIG.SYS" << QString::fromUtf8("корневой папке");
+                                        << "C:\\CONFIG.SYS" << int(FileError::Kind::RootFolderFull);
     QTest::newRow("an image the user may not write")
         << "image"
-        << "C:\\CONFIG.SYS" << QString::fromLocal8Bit(std::strerror(EACCES));
+        << "C:\\CONFIG.SYS" << int(FileError::Kind::ImageNotWritable);
     QTest::newRow("MSDOS.SYS with the DOS read-only mark")
         << "mark"
-        << "C:\\MSDOS.SYS" << QString::fromUtf8("только для чтения");
+        << "C:\\MSDOS.SYS" << int(FileError::Kind::DosReadOnly);
 }
 
 void TestDiskImage::refusedSaveLeavesNothing()
 {
     QFETCH(QString, refusal);
     QFETCH(QString, path);
-    QFETCH(QString, words);
+    QFETCH(int, kind);
     if (refusal == "image" && ::geteuid() == 0)
         QSKIP("root may write any file");
     DiskImageFixture::Files files{{"CONFIG.SYS", kConfig}, {"MSDOS.SYS", "[Paths]\r\n"}};
@@ -749,11 +765,10 @@ void TestDiskImage::refusedSaveLeavesNothing()
         QVERIFY(QFile::setPermissions(drive.image, QFile::ReadOwner));
     const QByteArray before = digest(drive.image);
 
-    QString reason;
-    QVERIFY(!saved(path, "changed\r\n", &reason));
-    QVERIFY2(reason.contains(words), qPrintable(reason));
-    QVERIFY2(reason.contains(drive.image), qPrintable(reason));
-    QVERIFY2(!reason.contains("::"), qPrintable(reason));
+    FileError refused;
+    QVERIFY(!saved(path, "changed\r\n", &refused));
+    QCOMPARE(int(refused.kind), kind);
+    QCOMPARE(refused.image, drive.image);
     QCOMPARE(digest(drive.image), before);
     QVERIFY(QDir(drive.cache()).isEmpty());
     QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
