@@ -3,6 +3,7 @@
 #include "core/file/fatvolume.h"
 
 #include <QList>
+#include <QSet>
 
 #include <vector>
 
@@ -34,13 +35,12 @@ Finding checkTables(FatVolume &volume)
     return Finding();
 }
 
-// Walks the chains of the directory tree, marking each cluster with the chain that
-// holds it.
+// Walks the chains of the directory tree, marking each cluster a chain holds.
 class ChainWalk {
 public:
     explicit ChainWalk(FatVolume &volume)
         : m_volume(volume)
-        , m_owner(size_t(volume.clusterCount()) + 2, 0)
+        , m_used(size_t(volume.clusterCount()) + 2, false)
     {
     }
 
@@ -85,18 +85,17 @@ private:
 
     Finding chain(quint32 cluster, const QString &path, qint64 *length = nullptr)
     {
-        const quint32 id = ++m_chains;
-        qint64 count = 0;
+        // The clusters of this chain, to tell a loop from a cluster another entry holds.
+        QSet<quint32> own;
         while (true) {
             if (!m_volume.isDataCluster(cluster))
                 return failed(QStringLiteral("bad cluster number"), path);
-            quint32 &owner = m_owner[cluster];
-            if (owner == id)
+            if (own.contains(cluster))
                 return failed(QStringLiteral("loop"), path);
-            if (owner != 0)
+            if (m_used[cluster])
                 return failed(QStringLiteral("cross-link"), path);
-            owner = id;
-            ++count;
+            m_used[cluster] = true;
+            own.insert(cluster);
             const quint32 next = m_volume.next(cluster);
             if (m_volume.isEndOfChain(next))
                 break;
@@ -105,13 +104,13 @@ private:
             cluster = next;
         }
         if (length)
-            *length = count;
+            *length = own.size();
         return Finding();
     }
 
     FatVolume &m_volume;
-    std::vector<quint32> m_owner;
-    quint32 m_chains = 0;
+    // One bit a cluster: whether a chain walked so far holds it.
+    std::vector<bool> m_used;
 };
 
 } // namespace
