@@ -3,11 +3,13 @@
 #include "core/file/imagefileplatform.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -50,32 +52,74 @@ QString folderTemplate()
         + QString::number(QCoreApplication::applicationPid()) + QLatin1String("-XXXXXX");
 }
 
+// The process's private folder: the configuration, the links to images and the files on
+// their way in. Made at its first use and removed when the program ends; one a killed
+// program left is removed when the next one makes its own.
+class PrivateFolder {
+public:
+    static PrivateFolder &instance()
+    {
+        static PrivateFolder folder;
+        return folder;
+    }
+    bool isValid() const { return m_valid; }
+    QString path() const { return m_dir.path(); }
+    QString configuration() const { return m_dir.filePath(QStringLiteral("mtoolsrc")); }
+
+    // A link of our own naming the image, so that no character of the image's own name
+    // (an "@@", a quote) can be read by mtools as part of its syntax.
+    QString linkTo(const QString &imagePath) const
+    {
+        const QString target = QFileInfo(imagePath).absoluteFilePath();
+        const QString link = m_dir.filePath(QStringLiteral("image-")
+            + QString::fromLatin1(
+                QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha1)
+                    .toHex()
+                    .left(16)));
+        if (QFileInfo(link).symLinkTarget() == target)
+            return link;
+        QFile::remove(link);
+        return QFile::link(target, link) ? link : QString();
+    }
+
+private:
+    PrivateFolder()
+        : m_dir(folderTemplate())
+    {
+        QFile configuration(this->configuration());
+        m_valid = m_dir.isValid() && configuration.open(QIODevice::WriteOnly)
+            && configuration.write(kConfiguration) == qint64(sizeof kConfiguration - 1);
+    }
+
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+};
+
 } // namespace
 
 MtoolsVolume::MtoolsVolume(const QString &imagePath, qint64 offset)
-    : m_dir(folderTemplate())
-    , m_imagePath(imagePath)
+    : m_imagePath(imagePath)
 {
-    if (!m_dir.isValid())
+    const PrivateFolder &folder = PrivateFolder::instance();
+    if (!folder.isValid())
         return;
-    const QString dir = m_dir.path();
-    QDir().mkpath(dir + QLatin1String("/home"));
-    QFile configuration(dir + QLatin1String("/mtoolsrc"));
-    if (!configuration.open(QIODevice::WriteOnly) || configuration.write(kConfiguration) < 0) {
-        m_dir.remove();
+    const QString link = folder.linkTo(imagePath);
+    if (link.isEmpty())
         return;
-    }
-    // A link of our own naming the image, so that no character of the image's own name
-    // (an "@@", a quote) can be read by mtools as part of its syntax.
-    const QString link = dir + QLatin1String("/image");
-    if (!QFile::link(QFileInfo(imagePath).absoluteFilePath(), link)) {
-        m_dir.remove();
-        return;
-    }
     m_image = link + QLatin1String("@@") + QString::number(offset);
-    m_environment.insert(QStringLiteral("HOME"), dir + QLatin1String("/home"));
-    m_environment.insert(QStringLiteral("MTOOLSRC"), configuration.fileName());
+    m_environment.insert(QStringLiteral("HOME"), folder.path());
+    m_environment.insert(QStringLiteral("MTOOLSRC"), folder.configuration());
     m_environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+}
+
+bool MtoolsVolume::isReady() const
+{
+    return !m_image.isEmpty();
+}
+
+QString MtoolsVolume::privateFolder() const
+{
+    return PrivateFolder::instance().path();
 }
 
 QString MtoolsVolume::target(const QString &path) const

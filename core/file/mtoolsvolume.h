@@ -6,7 +6,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // A FAT volume inside an image file, reached through Debian's mtools. Every call is one
 // mtools program run with an argument list (no shell), in binary mode, with a private
@@ -19,7 +18,7 @@ public:
     MtoolsVolume(const QString &imagePath, qint64 offset);
 
     // False when the private folder could not be made; every call then fails.
-    bool isReady() const { return m_dir.isValid(); }
+    bool isReady() const;
 
     // The file's bytes, exactly; expectedBytes bounds the wait.
     FileError read(const QString &path, qint64 expectedBytes, QByteArray &out);
@@ -30,9 +29,10 @@ public:
     // entry has that name already.
     FileError rename(const QString &path, const QString &newName);
 
-    // A host folder only this object uses, for files on their way into the image. One
-    // that a killed program left is removed when the next one is made.
-    QString privateFolder() const { return m_dir.path(); }
+    // A host folder only this program uses, for files on their way into the image; it
+    // goes when the program ends, and one a killed program left goes when the next one
+    // starts using images.
+    QString privateFolder() const;
 
     // The longest an mtools run may take before its process is killed: enough to read
     // or write the largest file the editor takes on the largest FAT32 volume, with time
@@ -45,7 +45,6 @@ private:
     FileError run(const QString &tool, const QStringList &args, qint64 bytes, QByteArray *out);
     QString target(const QString &path) const;
 
-    QTemporaryDir m_dir;
     QString m_image;
     QString m_imagePath;
     QProcessEnvironment m_environment;

@@ -719,7 +719,13 @@ void TestDiskImage::killedSavesLeaveOneLeftover()
     QCOMPARE(left.oldContent.size(), 1);
     QCOMPARE(left.newContent.size(), 1);
 
-    QVERIFY(saved("C:\\WINDOWS\\WIN.INI", "[windows]\r\n"));
+    // The next program to start saves it whole.
+    QProcess next;
+    next.start(QCoreApplication::applicationFilePath(), {"save", "C:\\WINDOWS\\WIN.INI"});
+    next.write("[windows]\r\n");
+    next.closeWriteChannel();
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.exitCode(), 0);
     QCOMPARE(drive.file("WINDOWS/WIN.INI"), QByteArray("[windows]\r\n"));
     QVERIFY(temporaryEntries(drive.listing("WINDOWS")).isEmpty());
     QVERIFY(QDir(drive.cache()).isEmpty());
