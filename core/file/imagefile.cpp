@@ -1,6 +1,7 @@
 #include "core/file/imagefile.h"
 
 #include "core/file/fatcheck.h"
+#include "core/file/fatentry.h"
 #include "core/file/imagefileplatform.h"
 #include "core/file/imageusers.h"
 #include "core/file/linereader.h"
@@ -480,4 +481,26 @@ DriveFile::Leftovers ImageFile::leftovers()
         found.newContent.append(dosPath(lookup.temporary.shortName));
     found.oldContent = keptCopies();
     return found;
+}
+
+FileStamp ImageFile::stamp()
+{
+    // Read from the directory entry itself: no mtools run, and the times to the second.
+    FatEntry::Entry entry;
+    if (usable().isError() || !FatEntry::read(m_imagePath, m_volume.offset, m_path, entry)
+        || entry.directory)
+        return FileStamp();
+    if (!entry.found)
+        return FileStamp::missing();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.size = entry.size;
+    stamp.firstCluster = entry.firstCluster;
+    stamp.entryTime = QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(entry.writeDate)
+                          .arg(entry.writeTime)
+                          .arg(entry.createDate)
+                          .arg(entry.createTime)
+                          .arg(entry.createHundredths);
+    return stamp;
 }
