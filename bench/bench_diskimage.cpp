@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kFile = QStringLiteral("C:\\WINDOWS\\SYSTEM.INI");
@@ -91,7 +94,7 @@ int main(int argc, char **argv)
     const Bench::ChildPair load = Bench::childrenInTurns("load", "mtype", image, kRuns);
     const Bench::Figure footprint = Bench::medianChild("footprint", image, 3);
     Bench::timeRow("load system.ini from a 2 GB FAT32 image (vs mtype)", load.ours.sample(),
-        load.baseline.sample(), 5.0, "ms", 300);
+        load.baseline.sample(), 1.5, "ms", 300);
     Bench::row("  its peak memory above the program's own (vs mtype's)",
         load.ours.mib - footprint.mib, load.baseline.mib, "MiB", 5.0);
     return Bench::exitCode();

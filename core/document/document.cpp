@@ -6,8 +6,6 @@
 #include "core/file/documentfile.h"
 #include "core/text/textdocument.h"
 
-#include <QFileInfo>
-
 #include <new>
 
 namespace {
@@ -164,9 +162,8 @@ void Document::open()
     QString startDirectory;
     QString initialName = m_lastOpenName;
     if (!m_lastOpenName.isEmpty()) {
-        const QFileInfo host(DosPath::toHost(m_lastOpenName));
-        startDirectory = host.absolutePath();
-        initialName = host.fileName();
+        startDirectory = DosPath::hostDirectory(m_lastOpenName);
+        initialName = DosPath::fileNamePart(m_lastOpenName);
     }
     const std::optional<QString> chosen
         = m_window.openFileName(initialName, startDirectory, filters);
@@ -223,9 +220,8 @@ bool Document::saveAs()
     QString startDirectory;
     QString initialName = FileName;
     if (m_hasFile) {
-        const QFileInfo host(DosPath::toHost(FileName));
-        startDirectory = host.absolutePath();
-        initialName = host.fileName();
+        startDirectory = DosPath::hostDirectory(FileName);
+        initialName = DosPath::fileNamePart(FileName);
     }
     const std::optional<QString> chosen = m_window.saveFileName(initialName, startDirectory);
     if (!chosen)

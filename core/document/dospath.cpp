@@ -126,6 +126,9 @@ QString inDirectory(const QString &directory, const QString &name)
 
 QString hostDirectory(const QString &path)
 {
+    // A file inside a disk image has no host folder: the dialog starts beside the image.
+    if (const QString image = imageHolding(path); !image.isEmpty())
+        return QFileInfo(image).absolutePath();
     const QString host = toHost(path);
     const QFileInfo info(host);
     return info.isDir() ? host : info.absolutePath();

@@ -44,7 +44,8 @@ QString windowsDirectory();
 // with a backslash (the root of a drive, "C:\\") gives two in a row, as the system's own
 // programs form these paths.
 QString inDirectory(const QString &directory, const QString &name);
-// The directory part of a host path, for starting a file dialog there.
+// The host folder a file dialog starts in for path: the folder of the file it names, or
+// of the disk image that holds it.
 QString hostDirectory(const QString &path);
 
 } // namespace DosPath

@@ -51,13 +51,20 @@ FileError ContainerFile::finish(const FileError &written)
 {
     m_file.reset();
     const FileError closed = m_disk.close();
-    return written.isError() ? written : closed;
+    return written.isError() ? named(written) : closed;
+}
+
+FileError ContainerFile::named(FileError error) const
+{
+    if (!error.image.isEmpty())
+        error.image = m_container;
+    return error;
 }
 
 FileError ContainerFile::read(qint64 maxBytes, LineText &lines)
 {
     ImageFile *file = open(QemuDisk::Access::Read);
-    return file ? file->read(maxBytes, lines) : m_error;
+    return file ? named(file->read(maxBytes, lines)) : m_error;
 }
 
 bool ContainerFile::canOpenForReading()

@@ -36,6 +36,9 @@ private:
     // Ends the write's session: closing flushes the disk, so a failure there is the
     // write's failure.
     FileError finish(const FileError &written);
+    // The image code names the raw view, a name the user never sees: its errors name the
+    // container instead.
+    FileError named(FileError error) const;
 
     QString m_container;
     QString m_format;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_UNIX
@@ -247,43 +246,6 @@ Volume probe(const QString &hostPath)
     return refused(QString(),
         QString::fromUtf8("Файл не похож на образ диска: в нём нет ни загрузочного "
                           "сектора FAT, ни таблицы разделов."));
-}
-
-bool fatIsSound(const QString &hostPath, const Volume &volume, QString *reason)
-{
-    const auto damaged = [reason](const QString &what) {
-        if (reason)
-            *reason = QString::fromUtf8("Файловая система образа повреждена (%1); "
-                                        "в образ ничего не записано.")
-                          .arg(what);
-        return false;
-    };
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return damaged(file.errorString());
-    const QByteArray boot = readAt(file, volume.offset, kSector);
-    if (!isFatBootSector(boot))
-        return damaged(QStringLiteral("boot sector"));
-    const qint64 sectorBytes = le16(boot, 11);
-    const qint64 fatBytes = (le16(boot, 22) != 0 ? le16(boot, 22) : le32(boot, 36)) * sectorBytes;
-    const int fats = quint8(boot[16]);
-    const qint64 first = volume.offset + qint64(le16(boot, 14)) * sectorBytes;
-    if (fatBytes <= 0)
-        return damaged(QStringLiteral("FAT size"));
-    if (readAt(file, first, 1) != QByteArray(1, boot[21]))
-        return damaged(QStringLiteral("FAT media byte"));
-    // The copies are compared a piece at a time, so a large FAT32 needs little memory.
-    constexpr qint64 kPiece = 1 << 20;
-    for (int copy = 1; copy < fats; ++copy) {
-        for (qint64 at = 0; at < fatBytes; at += kPiece) {
-            const qint64 length = std::min(kPiece, fatBytes - at);
-            const QByteArray a = readAt(file, first + at, length);
-            const QByteArray b = readAt(file, first + copy * fatBytes + at, length);
-            if (a.size() != length || a != b)
-                return damaged(QStringLiteral("the FAT copies differ"));
-        }
-    }
-    return true;
 }
 
 } // namespace DiskImage

@@ -26,9 +26,4 @@ struct Volume {
 // find its FAT volume. Nothing is written.
 Volume probe(const QString &hostPath);
 
-// Whether the volume's FAT looks sound: its first entry holds the media byte and every
-// copy of it is the same. False, with reason, for a damaged one, which must not be
-// written to.
-bool fatIsSound(const QString &hostPath, const Volume &volume, QString *reason);
-
 } // namespace DiskImage

@@ -53,6 +53,8 @@ struct FileError {
         // whose: "DOSBox configuration") names no drive C: that can be used (detail says
         // why).
         MachineFileRefused,
+        // The user may not write the disk image file (image).
+        ImageNotWritable,
     };
 
     // What the user asked for when it failed, which the message names.

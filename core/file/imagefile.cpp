@@ -1,59 +1,40 @@
 #include "core/file/imagefile.h"
 
+#include "core/file/fatcheck.h"
 #include "core/file/fatentry.h"
+#include "core/file/imagefileplatform.h"
 #include "core/file/imageusers.h"
 #include "core/file/linereader.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include "core/file/fileiounix.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <cstdio>
 
 namespace {
 
 const QString kCopySuffix = QStringLiteral(".bootpad-image-old");
-
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
-bool failErrno(QString *reason, int err)
-{
-    return fail(reason, QString::fromLocal8Bit(std::strerror(err)));
-}
-
-void step(const char *name)
-{
-#ifdef Q_OS_UNIX
-    FileIO::Unix::step(name);
-#else
-    Q_UNUSED(name);
-#endif
-}
+const QString kPartSuffix = QStringLiteral(".part");
 
 // A name DOS itself could have made: eight characters, a dot and three, none of them
-// lower case or outside what a short name may hold.
+// outside what a short name may hold.
 bool isShortName(const QString &name)
 {
     static const QRegularExpression shortName(
         QStringLiteral("^[A-Za-z0-9_$~!#%&'(){}^@`-]{1,8}(\\.[A-Za-z0-9_$~!#%&'(){}^@`-]{1,3})?$"));
     return shortName.match(name).hasMatch();
+}
+
+// The directory slots a new entry of that name takes: its long name's, and its own.
+int slotsFor(const QString &name)
+{
+    return isShortName(name) ? 1 : 1 + int((name.size() + 12) / 13);
 }
 
 qint64 roundUp(qint64 bytes, qint64 unit)
@@ -72,19 +53,25 @@ QByteArray allOf(FileIO::Source &source)
 }
 
 // Writes bytes to a new file at path and syncs it; the file is only ours to read.
-bool writeSynced(const QString &path, const QByteArray &bytes, QString *reason)
+bool writeSynced(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(reason, file.errorString());
+        return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(reason, file.errorString());
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
-        return failErrno(reason, errno);
-#endif
-    return true;
+    return file.write(bytes) == bytes.size() && file.flush()
+        && ImageFilePlatform::syncHandle(file.handle());
+}
+
+// The name mtools is given for an entry: its short name, unless that holds characters
+// whose code page mtools might read differently.
+QString mtoolsName(const FatVolume::Entry &entry)
+{
+    for (const QChar c : entry.shortName) {
+        if (c.unicode() >= 0x80)
+            return entry.name();
+    }
+    return entry.shortName;
 }
 
 } // namespace
@@ -104,16 +91,52 @@ bool ImageFile::isTemporaryName(const QString &name)
     return temporary.match(name).hasMatch();
 }
 
-bool ImageFile::usable(QString *reason) const
+QString ImageFile::fileKey() const
 {
-    if (!m_volume.usable)
-        return fail(reason, m_volume.reason);
-    if (m_path.isEmpty() || m_path == QLatin1String("/"))
-        return failErrno(reason, EISDIR);
+    // The entry's folder and short name, once looked up: the same file reached by its
+    // long name or its alias, in any case, has one temporary entry and one kept copy.
+    return m_key.isEmpty() ? m_path.toUpper() : m_key;
+}
+
+QString ImageFile::temporaryName() const
+{
+    const QByteArray key
+        = QCryptographicHash::hash(fileKey().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("BP") + QString::fromLatin1(key.left(6)).toUpper()
+        + QStringLiteral(".TMP");
+}
+
+FileError ImageFile::failure(FileError::Kind kind) const
+{
+    FileError e
+        = FileError::of(kind, dosPath(m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1)));
+    e.image = m_imagePath;
+    return e;
+}
+
+FileError ImageFile::usable() const
+{
+    if (!m_volume.usable) {
+        FileError e = failure(FileError::Kind::ImageFormat);
+        e.format = m_volume.format;
+        e.detail = m_volume.reason;
+        return e;
+    }
+    FileError missing = failure(FileError::Kind::System);
+    missing.sysErrno = ENOENT;
+    if (m_path.isEmpty() || m_path == QLatin1String("/")) {
+        missing.sysErrno = EISDIR;
+        return missing;
+    }
     // No FAT name holds these, and mtools would take them as wildcards naming other files.
     if (m_path.contains(QLatin1Char('*')) || m_path.contains(QLatin1Char('?')))
-        return failErrno(reason, ENOENT);
-    return true;
+        return missing;
+    return FileError();
+}
+
+QStringList ImageFile::components() const
+{
+    return m_path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
 QString ImageFile::directory() const
@@ -139,117 +162,141 @@ QString ImageFile::newEntryName() const
     return isShortName(name) ? name.toUpper() : name;
 }
 
-bool ImageFile::lookUp(Lookup &lookup, QString *reason)
+FileError ImageFile::lookUp(Lookup &lookup)
 {
-    if (!usable(reason))
-        return false;
-    if (!m_mtools.list(directory(), lookup.siblings, &lookup.freeBytes, reason))
-        return false;
-    const QString name = m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1);
-    for (const MtoolsVolume::Entry &entry : std::as_const(lookup.siblings)) {
+    if (const FileError e = usable(); e.isError())
+        return e;
+    FatVolume volume(m_imagePath, m_volume.offset);
+    if (!volume.isOpen()) {
+        FileError e = failure(FileError::Kind::ImageDamaged);
+        e.detail = QStringLiteral("boot sector");
+        return e;
+    }
+    QStringList parts = components();
+    const QString name = parts.takeLast();
+    quint32 folder = 0;
+    if (!volume.findFolder(parts, folder) || !volume.readDirectory(folder, lookup.folder)) {
+        FileError e = failure(FileError::Kind::System);
+        e.sysErrno = ENOENT;
+        return e;
+    }
+    for (const FatVolume::Entry &entry : std::as_const(lookup.folder.entries)) {
         if (entry.matches(name)) {
             lookup.found = true;
             lookup.entry = entry;
             break;
         }
     }
-    return true;
+    m_key = QString::number(folder) + QLatin1Char(':')
+        + (lookup.found ? lookup.entry.shortName : newEntryName().toUpper());
+    const QString temporary = temporaryName();
+    for (const FatVolume::Entry &entry : std::as_const(lookup.folder.entries)) {
+        if (entry.shortName == temporary && !entry.isDirectory()) {
+            lookup.temporaryFound = true;
+            lookup.temporary = entry;
+        }
+    }
+    return FileError();
 }
 
 FileError ImageFile::read(qint64 maxBytes, LineText &lines)
 {
-    QString reason;
-    switch (readLines(maxBytes, lines, &reason)) {
-    case FileIO::ReadStatus::Ok:
-        return {};
-    case FileIO::ReadStatus::TooLarge:
-        return FileError::of(FileError::Kind::TooLarge);
-    case FileIO::ReadStatus::CannotOpen:
-        break;
-    }
-    return FileError::worded(reason);
-}
-
-FileIO::ReadStatus ImageFile::readLines(qint64 maxBytes, LineText &lines, QString *reason)
-{
     Lookup lookup;
-    if (!lookUp(lookup, reason))
-        return FileIO::ReadStatus::CannotOpen;
-    if (!lookup.found || lookup.entry.directory) {
-        failErrno(reason, lookup.found ? EISDIR : ENOENT);
-        return FileIO::ReadStatus::CannotOpen;
+    if (const FileError e = lookUp(lookup); e.isError())
+        return e;
+    if (!lookup.found || lookup.entry.isDirectory()) {
+        FileError e = failure(FileError::Kind::System);
+        e.sysErrno = lookup.found ? EISDIR : ENOENT;
+        return e;
     }
-    if (lookup.entry.size > maxBytes)
-        return FileIO::ReadStatus::TooLarge;
+    const FileError tooLarge = FileError::of(FileError::Kind::TooLarge);
+    if (maxBytes >= 0 && lookup.entry.size > maxBytes)
+        return tooLarge;
     QByteArray bytes;
-    if (!m_mtools.read(entryPath(lookup.entry.name()), bytes, reason))
-        return FileIO::ReadStatus::CannotOpen;
-    if (bytes.size() > maxBytes)
-        return FileIO::ReadStatus::TooLarge;
+    if (const FileError e
+        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, bytes);
+        e.isError())
+        return e;
+    if (maxBytes >= 0 && bytes.size() > maxBytes)
+        return tooLarge;
     LineReader reader;
     reader.begin(bytes.size());
     reader.append(bytes);
     bytes = QByteArray();
     lines = reader.take();
-    return FileIO::ReadStatus::Ok;
+    return FileError();
 }
 
 bool ImageFile::canOpenForReading()
 {
     Lookup lookup;
-    return lookUp(lookup, nullptr) && lookup.found && !lookup.entry.directory;
+    return !lookUp(lookup).isError() && lookup.found && !lookup.entry.isDirectory();
 }
 
 FileError ImageFile::createNew()
 {
-    return createEmpty() ? FileError() : FileError::of(FileError::Kind::Failed);
-}
-
-bool ImageFile::createEmpty()
-{
     Lookup lookup;
-    if (!lookUp(lookup, nullptr) || lookup.found)
-        return false;
-    QString reason;
-    if (!ImageUsers::writer(m_imagePath).isEmpty()
-        || !DiskImage::fatIsSound(m_imagePath, m_volume, &reason))
-        return false;
+    if (const FileError e = lookUp(lookup); e.isError())
+        return e;
+    if (lookup.found) {
+        FileError e = failure(FileError::Kind::System);
+        e.sysErrno = EEXIST;
+        return e;
+    }
+    if (const FileError e = checkBeforeWriting(lookup, 0); e.isError())
+        return e;
     const QString empty = m_mtools.privateFolder() + QLatin1String("/empty");
-    if (!writeSynced(empty, QByteArray(), nullptr))
-        return false;
-    const bool created = m_mtools.copyIn(empty, entryPath(newEntryName()), nullptr);
-    syncImage();
+    QFile::remove(empty);
+    if (!writeSynced(empty, QByteArray())) {
+        FileError e = failure(FileError::Kind::System);
+        e.path = empty;
+        e.sysErrno = EIO;
+        return e;
+    }
+    const FileError created = m_mtools.copyIn(empty, 0, entryPath(newEntryName()));
+    QFile::remove(empty);
+    ImageFilePlatform::syncFile(m_imagePath);
     return created;
 }
 
-bool ImageFile::checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason)
+FileError ImageFile::checkBeforeWriting(const Lookup &lookup, qint64 size)
 {
-    if (lookup.found && lookup.entry.directory)
-        return failErrno(reason, EISDIR);
-    const QString writer = ImageUsers::writer(m_imagePath);
-    if (!writer.isEmpty()) {
-        return fail(reason,
-            QString::fromUtf8("Образ диска открыт для записи другой программой: %1. "
-                              "Закройте её (остановите эмулятор) и сохраните снова.")
-                .arg(writer));
+    if (lookup.found && lookup.entry.isDirectory()) {
+        FileError e = failure(FileError::Kind::System);
+        e.sysErrno = EISDIR;
+        return e;
     }
-    if (!DiskImage::fatIsSound(m_imagePath, m_volume, reason))
-        return false;
-    if (lookup.found) {
-        if (!m_mtools.attributes(entryPath(lookup.entry.name()), lookup.attributes, reason))
-            return false;
-        if (lookup.attributes.contains(QLatin1Char('R')))
-            return failErrno(reason, EACCES);
+    if (const QString writer = ImageUsers::writer(m_imagePath); !writer.isEmpty()) {
+        FileError e = failure(FileError::Kind::ImageInUse);
+        e.holder = writer;
+        return e;
     }
+    if (!ImageFilePlatform::canWrite(m_imagePath))
+        return failure(FileError::Kind::ImageNotWritable);
+    FatVolume volume(m_imagePath, m_volume.offset);
+    if (const FatCheck::Finding finding = FatCheck::check(volume); !finding.sound()) {
+        FileError e = failure(FileError::Kind::ImageDamaged);
+        e.detail = finding.check;
+        return e;
+    }
+    if (lookup.found && lookup.entry.isReadOnly())
+        return failure(FileError::Kind::DosReadOnly);
     // The old file keeps its clusters until the new one is in place, so the new content
-    // needs room of its own, and its directory may need another cluster for the entry
-    // (all but the fixed root directory of FAT12 and FAT16).
-    const bool fixedRoot = directory().isEmpty() && !m_volume.fat32;
-    const qint64 needed
-        = roundUp(size, m_volume.clusterBytes) + (fixedRoot ? 0 : m_volume.clusterBytes);
-    if (needed > lookup.freeBytes)
-        return failErrno(reason, ENOSPC);
-    return true;
+    // needs room of its own, and a folder that can grow may need another cluster for
+    // the entry. A temporary entry a killed save left gives its room back first.
+    const qint64 unit = volume.clusterBytes();
+    const qint64 needed = roundUp(size, unit) + (lookup.folder.growable ? unit : 0);
+    const qint64 free
+        = volume.freeBytes() + (lookup.temporaryFound ? roundUp(lookup.temporary.size, unit) : 0);
+    if (needed > free)
+        return failure(FileError::Kind::ImageFull);
+    // The fixed root of FAT12 and FAT16 cannot grow: the temporary entry, and a new
+    // file's own entries, need free slots in it.
+    const int slotsNeeded
+        = (lookup.temporaryFound ? 0 : 1) + (lookup.found ? 0 : slotsFor(newEntryName()));
+    if (!lookup.folder.growable && lookup.folder.freeSlots < slotsNeeded)
+        return failure(FileError::Kind::RootFolderFull);
+    return FileError();
 }
 
 QString ImageFile::copyStem() const
@@ -257,153 +304,183 @@ QString ImageFile::copyStem() const
     const QString image
         = QFileInfo(m_knownAs.isEmpty() ? m_imagePath : m_knownAs).canonicalFilePath();
     const QByteArray key = QCryptographicHash::hash(
-        (image + QLatin1Char('\n') + m_path.toUpper()).toUtf8(), QCryptographicHash::Sha1)
+        (image + QLatin1Char('\n') + fileKey()).toUtf8(), QCryptographicHash::Sha1)
                                .toHex()
                                .left(16);
-    const QString name = m_path.mid(m_path.lastIndexOf(QLatin1Char('/')) + 1).left(100);
+    const QString name
+        = fileKey().section(QLatin1Char(':'), -1).section(QLatin1Char('/'), -1).left(100);
     return QString::fromLatin1(key) + QLatin1Char('-') + name;
 }
 
-bool ImageFile::keepOldContent(const Lookup &lookup, QString &copy, QString *reason)
+QStringList ImageFile::keptCopies() const
+{
+    const QString folder = FileIO::cacheFolder();
+    if (folder.isEmpty())
+        return {};
+    // Newest first; earlier versions of the program kept numbered copies too.
+    const QFileInfoList copies = QDir(folder).entryInfoList(
+        {copyStem() + QLatin1String("*") + kCopySuffix}, QDir::Files | QDir::Hidden, QDir::Time);
+    QStringList found;
+    for (const QFileInfo &copy : copies) {
+        if (FileIO::isOurKeptCopy(copy.filePath()))
+            found.append(copy.filePath());
+    }
+    return found;
+}
+
+FileError ImageFile::keepOldContent(const Lookup &lookup, QString &copy)
 {
     QByteArray old;
-    if (!m_mtools.read(entryPath(lookup.entry.name()), old, reason))
-        return false;
+    if (const FileError e
+        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, old);
+        e.isError())
+        return e;
     const QString folder = FileIO::cacheFolder();
+    FileError cannot = failure(FileError::Kind::System);
+    cannot.path = folder;
+    cannot.sysErrno = EACCES;
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        return fail(reason, QStringLiteral("Cannot make the cache folder %1").arg(folder));
+        return cannot;
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // A copy a killed save left under this name stays for the user; this one is another.
-    const QString stem = folder + QLatin1Char('/') + copyStem();
-    copy = stem + kCopySuffix;
-    for (int n = 1; QFileInfo::exists(copy); ++n)
-        copy = stem + QLatin1Char('-') + QString::number(n) + kCopySuffix;
-    return writeSynced(copy, old, reason);
+    // One copy a file: a copy a killed save left is replaced whole, never half.
+    copy = folder + QLatin1Char('/') + copyStem() + kCopySuffix;
+    const QString part = copy + kPartSuffix;
+    QFile::remove(part);
+    if (!writeSynced(part, old))
+        return cannot;
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData())
+        != 0) {
+        QFile::remove(part);
+        return cannot;
+    }
+    return FileError();
 }
 
-bool ImageFile::putTemporary(
-    const QByteArray &bytes, const Lookup &lookup, QString &temporary, QString *reason)
+FileError ImageFile::putTemporary(const QByteArray &bytes, const Lookup &lookup)
 {
+    const QString temporary = entryPath(temporaryName());
+    if (lookup.temporaryFound) {
+        if (const FileError e = m_mtools.remove(temporary); e.isError())
+            return e;
+    }
     const QString staged = m_mtools.privateFolder() + QLatin1String("/new");
     QFile::remove(staged);
-    if (!writeSynced(staged, bytes, reason))
-        return false;
-    const auto taken = [&lookup](const QString &name) {
-        for (const MtoolsVolume::Entry &entry : lookup.siblings) {
-            if (entry.matches(name))
-                return true;
-        }
-        return false;
-    };
-    do {
-        temporary
-            = QStringLiteral("BP%1.TMP")
-                  .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'))
-                  .toUpper();
-    } while (taken(temporary));
-    const bool copied = m_mtools.copyIn(staged, entryPath(temporary), reason);
+    if (!writeSynced(staged, bytes)) {
+        FileError e = failure(FileError::Kind::System);
+        e.path = staged;
+        e.sysErrno = EIO;
+        return e;
+    }
+    const FileError copied = m_mtools.copyIn(staged, bytes.size(), temporary);
     QFile::remove(staged);
-    syncImage();
-    if (!copied) {
-        // mtools takes away what it wrote of an entry it could not finish.
-        return false;
-    }
-    step("image-temporary-written");
+    ImageFilePlatform::syncFile(m_imagePath);
+    // mtools takes away what it wrote of an entry it could not finish.
+    if (copied.isError())
+        return copied;
+    ImageFilePlatform::step("image-temporary-written");
     QByteArray back;
-    if (!m_mtools.read(entryPath(temporary), back, reason) || back != bytes) {
-        m_mtools.remove(entryPath(temporary), nullptr);
-        syncImage();
-        if (back != bytes)
-            fail(reason,
-                QStringLiteral("The new content did not read back the same from the "
-                               "disk image; the old file is unchanged."));
-        return false;
+    const FileError readBack = m_mtools.read(temporary, bytes.size(), back);
+    if (readBack.isError() || back != bytes) {
+        m_mtools.remove(temporary);
+        ImageFilePlatform::syncFile(m_imagePath);
+        return readBack.isError() ? readBack : failure(FileError::Kind::ReadBackMismatch);
     }
-    step("image-temporary-checked");
-    return true;
+    ImageFilePlatform::step("image-temporary-checked");
+    return FileError();
 }
 
-bool ImageFile::replaceOld(const Lookup &lookup, const QString &temporary, QString *reason)
+FileError ImageFile::replaceOld(const Lookup &lookup)
 {
-    const QString name = lookup.found ? lookup.entry.name() : newEntryName();
-    // One mtools run drops the old entry and renames the new one into its place.
-    const MtoolsVolume::Clash clash
-        = lookup.found ? MtoolsVolume::Clash::Replace : MtoolsVolume::Clash::Fail;
-    const bool renamed = m_mtools.rename(entryPath(temporary), name, clash, reason);
-    syncImage();
-    if (!renamed) {
-        if (reason)
-            *reason += QStringLiteral("\nThe new content is in ") + dosPath(temporary);
-        return false;
+    const QString temporary = entryPath(temporaryName());
+    if (!lookup.found) {
+        const FileError e = m_mtools.rename(temporary, newEntryName());
+        ImageFilePlatform::syncFile(m_imagePath);
+        return e;
     }
-    step("image-replaced");
-    // The system and hidden marks of a DOS start-up file stay as they were.
-    QString keep;
-    for (const QChar flag : std::as_const(lookup.attributes)) {
-        if (flag == QLatin1Char('S') || flag == QLatin1Char('H'))
-            keep += flag;
+    // The folder as mtools left it, read afresh: the temporary entry's slot and chain.
+    FatVolume volume(m_imagePath, m_volume.offset);
+    QStringList parts = components();
+    parts.removeLast();
+    quint32 folder = 0;
+    FatVolume::Directory directory;
+    FileError lost = failure(FileError::Kind::ReadBackMismatch);
+    if (!volume.findFolder(parts, folder) || !volume.readDirectory(folder, directory))
+        return lost;
+    const auto at = [&directory](const auto &match) {
+        return std::find_if(directory.entries.cbegin(), directory.entries.cend(), match);
+    };
+    const auto file = at([&lookup](const FatVolume::Entry &e) {
+        return e.slotOffset == lookup.entry.slotOffset && e.shortName == lookup.entry.shortName;
+    });
+    const QString name = temporaryName();
+    const auto fresh = at([&name](const FatVolume::Entry &e) { return e.shortName == name; });
+    if (file == directory.entries.cend() || fresh == directory.entries.cend())
+        return lost;
+    // The file's entry takes the new chain and the temporary one the old: the file keeps
+    // its names, case and marks, and removing the temporary entry frees the old content.
+    if (!volume.exchangeContent(*file, *fresh))
+        return lost;
+    ImageFilePlatform::syncFile(m_imagePath);
+    const FileError removed = m_mtools.remove(temporary);
+    ImageFilePlatform::syncFile(m_imagePath);
+    ImageFilePlatform::step("image-replaced");
+    Q_UNUSED(removed); // what is left is this file's temporary entry, which the next save removes
+    return FileError();
+}
+
+FileError ImageFile::save(const QByteArray &bytes)
+{
+    Lookup lookup;
+    if (const FileError e = lookUp(lookup); e.isError())
+        return e;
+    if (const FileError e = checkBeforeWriting(lookup, bytes.size()); e.isError())
+        return e;
+    QString copy;
+    if (lookup.found) {
+        if (const FileError e = keepOldContent(lookup, copy); e.isError())
+            return e;
+        ImageFilePlatform::step("image-copy-made");
     }
-    if (!keep.isEmpty()) {
-        m_mtools.setAttributes(entryPath(name), keep, nullptr);
-        syncImage();
+    if (const FileError e = putTemporary(bytes, lookup); e.isError()) {
+        // The file itself was not touched: its copy is not needed.
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        return e;
     }
-    return true;
+    if (FileError e = replaceOld(lookup); e.isError()) {
+        if (!copy.isEmpty())
+            e.keptOldContent.append(copy);
+        e.keptNewContent.append(dosPath(temporaryName()));
+        return e;
+    }
+    removeLeftovers();
+    return FileError();
 }
 
 FileError ImageFile::write(FileIO::Source &source)
 {
-    QString reason;
-    return writeContent(source, &reason) ? FileError() : FileError::worded(reason);
+    return save(allOf(source));
 }
 
-bool ImageFile::writeContent(FileIO::Source &source, QString *reason)
+void ImageFile::removeLeftovers()
 {
-    Lookup lookup;
-    if (!lookUp(lookup, reason))
-        return false;
-    const QByteArray bytes = allOf(source);
-    if (!checkBeforeWriting(lookup, bytes.size(), reason))
-        return false;
-    QString copy;
-    if (lookup.found) {
-        if (!keepOldContent(lookup, copy, reason))
-            return false;
-        step("image-copy-made");
-    }
-    QString temporary;
-    if (!putTemporary(bytes, lookup, temporary, reason) || !replaceOld(lookup, temporary, reason)) {
-        if (!copy.isEmpty() && reason)
-            *reason += QStringLiteral("\nThe old content is kept in ") + copy;
-        return false;
-    }
-    if (!copy.isEmpty())
+    const QStringList copies = keptCopies();
+    for (const QString &copy : copies)
         QFile::remove(copy);
-    return true;
+    const QString folder = FileIO::cacheFolder();
+    if (!folder.isEmpty())
+        QFile::remove(folder + QLatin1Char('/') + copyStem() + kCopySuffix + kPartSuffix);
 }
 
 DriveFile::Leftovers ImageFile::leftovers()
 {
     Leftovers found;
     Lookup lookup;
-    if (lookUp(lookup, nullptr)) {
-        // A temporary entry was written with the new content and killed before it took
-        // the file's name.
-        for (const MtoolsVolume::Entry &entry : std::as_const(lookup.siblings)) {
-            if (!entry.directory && isTemporaryName(entry.shortName))
-                found.newContent.append(dosPath(entry.shortName));
-        }
-    }
-    const QString folder = FileIO::cacheFolder();
-    if (!folder.isEmpty()) {
-        const QStringList copies
-            = QDir(folder).entryList({copyStem() + QLatin1String("*") + kCopySuffix},
-                QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &name : copies) {
-            const QString copy = folder + QLatin1Char('/') + name;
-            if (FileIO::isOurKeptCopy(copy))
-                found.oldContent.append(copy);
-        }
-    }
+    // A temporary entry holds the new content of a save killed before it took the
+    // file's name.
+    if (!lookUp(lookup).isError() && lookup.temporaryFound)
+        found.newContent.append(dosPath(lookup.temporary.shortName));
+    found.oldContent = keptCopies();
     return found;
 }
 
@@ -411,7 +488,7 @@ FileStamp ImageFile::stamp()
 {
     // Read from the directory entry itself: no mtools run, and the times to the second.
     FatEntry::Entry entry;
-    if (!usable(nullptr) || !FatEntry::read(m_imagePath, m_volume.offset, m_path, entry)
+    if (usable().isError() || !FatEntry::read(m_imagePath, m_volume.offset, m_path, entry)
         || entry.directory)
         return FileStamp();
     if (!entry.found)
@@ -427,15 +504,4 @@ FileStamp ImageFile::stamp()
                           .arg(entry.createTime)
                           .arg(entry.createHundredths);
     return stamp;
-}
-
-void ImageFile::syncImage() const
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(m_imagePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#endif
 }

@@ -2,17 +2,22 @@
 
 #include "core/file/diskimage.h"
 #include "core/file/drivefile.h"
+#include "core/file/fatvolume.h"
+#include "core/file/fileerror.h"
 #include "core/file/mtoolsvolume.h"
 
 // A file inside the FAT volume of a disk image (drive C: of an emulated PC).
 //
-// A save changes nothing in the image before it knows the new content fits and that no
-// other process (a running emulator) has the image open for writing. The old content is
-// copied to the user's cache folder, the new content is written under a fresh temporary
-// 8.3 name in the same directory and read back, and only then does the old entry give
-// way to it. A kill at any step leaves the old file or the new one whole, and a later
-// load names what was left. Nothing else in the image changes, and the image file keeps
-// its owner, mode and extended attributes (mtools writes it in place).
+// Its folder and entry are read directly from the image; mtools moves the bytes. A save
+// changes nothing in the image before it knows that the volume's FAT is sound, that the
+// new content fits and that no other process (a running emulator) has the image open
+// for writing. The old content is copied to the user's cache folder, the new content is
+// written under the file's own temporary 8.3 name in the same folder and read back, and
+// then the two entries exchange their content in one write: the file keeps its long
+// name, its 8.3 alias, the case of that alias and its marks. A kill at any step leaves
+// the old file or the new one whole, with at most one kept copy and one temporary entry,
+// which the next load names and the next completed save removes. The image file keeps
+// its owner, mode and extended attributes (it is written in place).
 class ImageFile : public DriveFile {
 public:
     // path: the file inside the volume, "/WINDOWS/win.ini".
@@ -31,36 +36,41 @@ public:
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.
     static bool isTemporaryName(const QString &name);
+    // This file's temporary entry: BP and six hex digits of its folder and short name.
+    QString temporaryName() const;
 
 private:
     struct Lookup {
         bool found = false;
-        MtoolsVolume::Entry entry;
-        QList<MtoolsVolume::Entry> siblings;
-        qint64 freeBytes = 0;
-        // The found entry's attribute letters, once checkBeforeWriting has read them.
-        QString attributes;
+        FatVolume::Entry entry;
+        FatVolume::Directory folder;
+        // This file's temporary entry, when a killed save left one.
+        bool temporaryFound = false;
+        FatVolume::Entry temporary;
     };
-    FileIO::ReadStatus readLines(qint64 maxBytes, LineText &lines, QString *reason);
-    bool createEmpty();
-    bool writeContent(FileIO::Source &source, QString *reason);
-    bool usable(QString *reason) const;
-    bool lookUp(Lookup &lookup, QString *reason);
-    bool checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason);
-    bool keepOldContent(const Lookup &lookup, QString &copy, QString *reason);
-    bool putTemporary(
-        const QByteArray &bytes, const Lookup &lookup, QString &temporary, QString *reason);
-    bool replaceOld(const Lookup &lookup, const QString &temporary, QString *reason);
+    FileError failure(FileError::Kind kind) const;
+    FileError usable() const;
+    FileError lookUp(Lookup &lookup);
+    FileError checkBeforeWriting(const Lookup &lookup, qint64 size);
+    FileError keepOldContent(const Lookup &lookup, QString &copy);
+    FileError putTemporary(const QByteArray &bytes, const Lookup &lookup);
+    FileError replaceOld(const Lookup &lookup);
+    FileError save(const QByteArray &bytes);
+    void removeLeftovers();
+    QStringList components() const;
     QString directory() const;
     QString entryPath(const QString &name) const;
     QString dosPath(const QString &name) const;
     QString newEntryName() const;
+    QString fileKey() const;
     QString copyStem() const;
-    void syncImage() const;
+    QStringList keptCopies() const;
 
     QString m_imagePath;
     DiskImage::Volume m_volume;
     QString m_path;
     QString m_knownAs;
     MtoolsVolume m_mtools;
+    // The file's folder and short name, as the last look-up found them.
+    QString m_key;
 };

@@ -1,11 +1,18 @@
 #include "core/file/mtoolsvolume.h"
 
+#include "core/file/imagefileplatform.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -19,61 +26,104 @@ const char kConfiguration[] = "mtools_skip_check=0\n"
                               "mtools_name_numeric_tail=1\n"
                               "mtools_twenty_four_hour_clock=1\n"
                               "mtools_date_string=\"yyyy-mm-dd\"\n"
-                              "mtools_lock_timeout=10\n";
+                              "mtools_lock_timeout=2\n";
 
-bool fail(QString *reason, const QString &text)
+// The private folders live in the temporary folder, each named after the process that
+// made it, so that one a killed program left can be told and removed.
+const QString kFolderPrefix = QStringLiteral("bootpad-mtools-");
+
+void removeAbandonedFolders()
 {
-    if (reason)
-        *reason = text;
-    return false;
+    QDir temp(QDir::tempPath());
+    const QStringList folders
+        = temp.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString &name : folders) {
+        const QString path = temp.filePath(name);
+        const qint64 pid
+            = name.mid(kFolderPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        if (pid > 0 && ImageFilePlatform::isOurs(path) && !ImageFilePlatform::processAlive(pid))
+            QDir(path).removeRecursively();
+    }
 }
 
-// mdir's line for one entry: short name, extension, size or <DIR>, date, time, and the
-// long name after two spaces when there is one.
-const QRegularExpression &entryLine()
+QString folderTemplate()
 {
-    static const QRegularExpression line(
-        QStringLiteral("^(.{8}) (.{3}) +(<DIR>|[0-9][0-9 ]*) +(\\S+) +(\\S+)(?:  (.+))?\\s*$"));
-    return line;
+    removeAbandonedFolders();
+    return QDir::tempPath() + QLatin1Char('/') + kFolderPrefix
+        + QString::number(QCoreApplication::applicationPid()) + QLatin1String("-XXXXXX");
 }
 
-qint64 number(QString digits)
-{
-    digits.remove(QLatin1Char(' '));
-    return digits.toLongLong();
-}
+// The process's private folder: the configuration, the links to images and the files on
+// their way in. Made at its first use and removed when the program ends; one a killed
+// program left is removed when the next one makes its own. One removed under the running
+// program (a cleaner of the temporary folder, a new temporary folder) is made anew.
+class PrivateFolder {
+public:
+    static PrivateFolder &instance()
+    {
+        static std::unique_ptr<PrivateFolder> folder;
+        if (!folder || !QFileInfo(folder->configuration()).isFile())
+            folder.reset(new PrivateFolder);
+        return *folder;
+    }
+    bool isValid() const { return m_valid; }
+    QString path() const { return m_dir.path(); }
+    QString configuration() const { return m_dir.filePath(QStringLiteral("mtoolsrc")); }
+
+    // A link of our own naming the image, so that no character of the image's own name
+    // (an "@@", a quote) can be read by mtools as part of its syntax.
+    QString linkTo(const QString &imagePath) const
+    {
+        const QString target = QFileInfo(imagePath).absoluteFilePath();
+        const QString link = m_dir.filePath(QStringLiteral("image-")
+            + QString::fromLatin1(
+                QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha1)
+                    .toHex()
+                    .left(16)));
+        if (QFileInfo(link).symLinkTarget() == target)
+            return link;
+        QFile::remove(link);
+        return QFile::link(target, link) ? link : QString();
+    }
+
+private:
+    PrivateFolder()
+        : m_dir(folderTemplate())
+    {
+        QFile configuration(this->configuration());
+        m_valid = m_dir.isValid() && configuration.open(QIODevice::WriteOnly)
+            && configuration.write(kConfiguration) == qint64(sizeof kConfiguration - 1);
+    }
+
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+};
 
 } // namespace
 
-bool MtoolsVolume::Entry::matches(const QString &name) const
+MtoolsVolume::MtoolsVolume(const QString &imagePath, qint64 offset)
+    : m_imagePath(imagePath)
 {
-    return shortName.compare(name, Qt::CaseInsensitive) == 0
-        || (!longName.isEmpty() && longName.compare(name, Qt::CaseInsensitive) == 0);
+    const PrivateFolder &folder = PrivateFolder::instance();
+    if (!folder.isValid())
+        return;
+    const QString link = folder.linkTo(imagePath);
+    if (link.isEmpty())
+        return;
+    m_image = link + QLatin1String("@@") + QString::number(offset);
+    m_environment.insert(QStringLiteral("HOME"), folder.path());
+    m_environment.insert(QStringLiteral("MTOOLSRC"), folder.configuration());
+    m_environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
 }
 
-MtoolsVolume::MtoolsVolume(const QString &imagePath, qint64 offset)
+bool MtoolsVolume::isReady() const
 {
-    if (!m_dir.isValid())
-        return;
-    const QString dir = m_dir.path();
-    QDir().mkpath(dir + QLatin1String("/home"));
-    QFile configuration(dir + QLatin1String("/mtoolsrc"));
-    if (!configuration.open(QIODevice::WriteOnly) || configuration.write(kConfiguration) < 0) {
-        m_dir.remove();
-        return;
-    }
-    // A link of our own naming the image, so that no character of the image's own name
-    // (an "@@", a quote) can be read by mtools as part of its syntax.
-    const QString link = dir + QLatin1String("/image");
-    if (!QFile::link(QFileInfo(imagePath).absoluteFilePath(), link)) {
-        m_dir.remove();
-        return;
-    }
-    m_image = link + QLatin1String("@@") + QString::number(offset);
-    m_environment.insert(QStringLiteral("HOME"), dir + QLatin1String("/home"));
-    m_environment.insert(QStringLiteral("MTOOLSRC"), configuration.fileName());
-    m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    m_environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    return !m_image.isEmpty();
+}
+
+QString MtoolsVolume::privateFolder() const
+{
+    return PrivateFolder::instance().path();
 }
 
 QString MtoolsVolume::target(const QString &path) const
@@ -82,119 +132,98 @@ QString MtoolsVolume::target(const QString &path) const
         + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
 }
 
-bool MtoolsVolume::run(
-    const QString &tool, const QStringList &args, QByteArray *out, QString *reason)
+namespace {
+int fixedWaitMs = 10000;
+} // namespace
+
+void MtoolsVolume::setFixedWaitMs(int ms)
 {
-    if (!isReady())
-        return fail(reason, QStringLiteral("Cannot make a private folder for mtools"));
+    fixedWaitMs = ms;
+}
+
+int MtoolsVolume::timeoutMs(qint64 bytes)
+{
+    // Ten seconds for a run's fixed work (reading the FAT of the largest FAT32 volume)
+    // and mtools' two-second wait on a lock, and a second for every 16 MB moved.
+    return fixedWaitMs + int(std::min<qint64>(bytes / (16 << 20), 3600) * 1000);
+}
+
+FileError MtoolsVolume::run(
+    const QString &tool, const QStringList &args, qint64 bytes, QByteArray *out)
+{
+    FileError error;
+    error.image = m_imagePath;
+    error.detail = tool;
+    if (!isReady()) {
+        error.kind = FileError::Kind::HelperFailed;
+        return error;
+    }
     const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
-        return fail(reason, QStringLiteral("mtools is not installed (%1 was not found)").arg(tool));
+    if (program.isEmpty()) {
+        error.kind = FileError::Kind::HelperMissing;
+        return error;
+    }
     QProcess process;
     process.setProgram(program);
     process.setArguments(QStringList{QStringLiteral("-i"), m_image} + args);
-    process.setProcessEnvironment(m_environment);
+    // Names outside ASCII reach mtools in UTF-8; without them the C locale spares each
+    // run the loading of a locale's tables.
+    QProcessEnvironment environment = m_environment;
+    const bool ascii = std::all_of(args.cbegin(), args.cend(), [](const QString &arg) {
+        return std::all_of(arg.cbegin(), arg.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    });
+    environment.insert(
+        QStringLiteral("LC_ALL"), ascii ? QStringLiteral("C") : QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
+    // mtools' own words name our private link, not the image: the caller says what failed.
+    process.setStandardErrorFile(QProcess::nullDevice());
     if (!out)
         process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
-    if (!process.waitForStarted())
-        return fail(reason, QStringLiteral("%1: %2").arg(tool, process.errorString()));
-    if (!process.waitForFinished(kTimeoutMs)) {
+    if (!process.waitForStarted()) {
+        error.kind = FileError::Kind::HelperMissing;
+        return error;
+    }
+    if (!process.waitForFinished(timeoutMs(bytes))) {
+        // Stuck: ended by its own process id, and the caller goes no further.
         process.kill();
         process.waitForFinished();
-        return fail(reason, QStringLiteral("%1 did not finish").arg(tool));
+        error.kind = FileError::Kind::HelperTimedOut;
+        return error;
     }
     if (out)
         *out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QString error = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        if (error.isEmpty())
-            error = QStringLiteral("%1 failed").arg(tool);
-        return fail(reason, error);
+        error.kind = FileError::Kind::HelperFailed;
+        return error;
     }
-    return true;
+    return FileError();
 }
 
-bool MtoolsVolume::list(
-    const QString &dir, QList<Entry> &entries, qint64 *freeBytes, QString *reason)
+FileError MtoolsVolume::read(const QString &path, qint64 expectedBytes, QByteArray &out)
 {
-    QByteArray out;
-    if (!run(QStringLiteral("mdir"), {QStringLiteral("-a"), target(dir)}, &out, reason))
-        return false;
-    entries.clear();
-    static const QRegularExpression freeLine(QStringLiteral("^ +([0-9][0-9 ]*) bytes free"));
-    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch free = freeLine.match(line);
-        if (free.hasMatch()) {
-            if (freeBytes)
-                *freeBytes = number(free.captured(1));
-            continue;
-        }
-        const QRegularExpressionMatch m = entryLine().match(line);
-        if (!m.hasMatch())
-            continue;
-        Entry entry;
-        const QString base = m.captured(1).trimmed();
-        const QString extension = m.captured(2).trimmed();
-        if (base == QLatin1String(".") || base == QLatin1String(".."))
-            continue;
-        entry.shortName = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
-        entry.longName = m.captured(6);
-        entry.directory = m.captured(3) == QLatin1String("<DIR>");
-        entry.size = entry.directory ? 0 : number(m.captured(3));
-        entries.append(entry);
-    }
-    return true;
+    return run(QStringLiteral("mtype"), {target(path)}, expectedBytes, &out);
 }
 
-bool MtoolsVolume::read(const QString &path, QByteArray &out, QString *reason)
-{
-    return run(QStringLiteral("mtype"), {target(path)}, &out, reason);
-}
-
-bool MtoolsVolume::copyIn(const QString &hostFile, const QString &path, QString *reason)
+FileError MtoolsVolume::copyIn(const QString &hostFile, qint64 bytes, const QString &path)
 {
     // -D s skips a name that is taken instead of asking; the caller checks by reading it.
     return run(QStringLiteral("mcopy"),
-        {QStringLiteral("-D"), QStringLiteral("s"), hostFile, target(path)}, nullptr, reason);
+        {QStringLiteral("-D"), QStringLiteral("s"), hostFile, target(path)}, bytes, nullptr);
 }
 
-bool MtoolsVolume::remove(const QString &path, QString *reason)
+FileError MtoolsVolume::remove(const QString &path)
 {
-    return run(QStringLiteral("mdel"), {target(path)}, nullptr, reason);
+    return run(QStringLiteral("mdel"), {target(path)}, 0, nullptr);
 }
 
-bool MtoolsVolume::rename(const QString &path, const QString &newName, Clash clash, QString *reason)
+FileError MtoolsVolume::rename(const QString &path, const QString &newName)
 {
     const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
-    // "o" overwrites the primary name: the old entry goes and the renamed one takes its
-    // place within one run; "s" skips, so a taken name fails the call.
-    const QString onClash = clash == Clash::Replace ? QStringLiteral("o") : QStringLiteral("s");
+    // "s" skips a taken name, so that the call fails rather than replace anything.
     return run(QStringLiteral("mren"),
-        {QStringLiteral("-D"), onClash, target(path), target(dir + QLatin1Char('/') + newName)},
-        nullptr, reason);
-}
-
-bool MtoolsVolume::attributes(const QString &path, QString &letters, QString *reason)
-{
-    QByteArray out;
-    if (!run(QStringLiteral("mattrib"), {target(path)}, &out, reason))
-        return false;
-    // "  A  ::/CONFIG.SYS": the flags come before the name.
-    const QString text = QString::fromUtf8(out);
-    const qsizetype colon = text.indexOf(QLatin1String("::"));
-    letters = colon < 0 ? text : text.left(colon);
-    letters.remove(QLatin1Char(' '));
-    return true;
-}
-
-bool MtoolsVolume::setAttributes(const QString &path, const QString &flags, QString *reason)
-{
-    QStringList args;
-    for (const QChar flag : flags)
-        args.append(QLatin1Char('+') + flag.toLower());
-    args.append(target(path));
-    return run(QStringLiteral("mattrib"), args, nullptr, reason);
+        {QStringLiteral("-D"), QStringLiteral("s"), target(path),
+            target(dir + QLatin1Char('/') + newName)},
+        0, nullptr);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/file/fileerror.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // A FAT volume inside an image file, reached through Debian's mtools. Every call is one
 // mtools program run with an argument list (no shell), in binary mode, with a private
@@ -15,47 +15,37 @@
 // or its long name.
 class MtoolsVolume {
 public:
-    struct Entry {
-        QString shortName; // "CONFIG.SYS"
-        QString longName; // empty when the entry has none
-        bool directory = false;
-        qint64 size = 0;
-        // The name the entry is known by: its long name, else its short one.
-        QString name() const { return longName.isEmpty() ? shortName : longName; }
-        bool matches(const QString &name) const;
-    };
-
     MtoolsVolume(const QString &imagePath, qint64 offset);
 
     // False when the private folder could not be made; every call then fails.
-    bool isReady() const { return m_dir.isValid(); }
+    bool isReady() const;
 
-    // The entries of a directory (without "." and ".."), and the free bytes of the volume.
-    bool list(const QString &dir, QList<Entry> &entries, qint64 *freeBytes, QString *reason);
-    // The file's bytes, exactly.
-    bool read(const QString &path, QByteArray &out, QString *reason);
+    // The file's bytes, exactly; expectedBytes bounds the wait.
+    FileError read(const QString &path, qint64 expectedBytes, QByteArray &out);
     // Copies a host file to path; fails rather than replace an existing entry.
-    bool copyIn(const QString &hostFile, const QString &path, QString *reason);
-    bool remove(const QString &path, QString *reason);
-    enum class Clash { Fail, Replace };
-    // Gives the entry at path the name newName in the same directory; an entry that has
-    // that name already fails the call, or is replaced by it.
-    bool rename(const QString &path, const QString &newName, Clash clash, QString *reason);
-    // The DOS attributes of an entry as letters ("A", "RHS", ...).
-    bool attributes(const QString &path, QString &letters, QString *reason);
-    bool setAttributes(const QString &path, const QString &flags, QString *reason);
+    FileError copyIn(const QString &hostFile, qint64 bytes, const QString &path);
+    FileError remove(const QString &path);
+    // Gives the entry at path the name newName in the same directory; fails when an
+    // entry has that name already.
+    FileError rename(const QString &path, const QString &newName);
 
-    // A host folder only this object uses, for files on their way into the image.
-    QString privateFolder() const { return m_dir.path(); }
+    // A host folder only this program uses, for files on their way into the image; it
+    // goes when the program ends, and one a killed program left goes when the next one
+    // starts using images.
+    QString privateFolder() const;
 
-    // The longest an mtools run may take before it is given up.
-    static constexpr int kTimeoutMs = 120000;
+    // The longest an mtools run may take before its process is killed: enough to read
+    // or write the largest file the editor takes on the largest FAT32 volume, with time
+    // for mtools' own wait on another process's lock.
+    static int timeoutMs(qint64 bytes);
+    // For tests: the fixed part of that wait, in place of ten seconds.
+    static void setFixedWaitMs(int ms);
 
 private:
-    bool run(const QString &tool, const QStringList &args, QByteArray *out, QString *reason);
+    FileError run(const QString &tool, const QStringList &args, qint64 bytes, QByteArray *out);
     QString target(const QString &path) const;
 
-    QTemporaryDir m_dir;
     QString m_image;
+    QString m_imagePath;
     QProcessEnvironment m_environment;
 };

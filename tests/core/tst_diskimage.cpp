@@ -1,14 +1,17 @@
 #include "core/document/dospath.h"
 #include "core/document/registryeditor.h"
 #include "core/file/diskimage.h"
+#include "core/file/fatvolume.h"
 #include "core/file/fileio.h"
 #include "core/file/imagefile.h"
+#include "core/file/mtoolsvolume.h"
 #include "diskimagefixture.h"
 #include "fileerrorprint.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +20,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -123,6 +127,19 @@ public:
         return DiskImageFixture::listing(image, offset(), dir);
     }
     QString fsck() const { return DiskImageFixture::fsckErrors(image, offset()); }
+    QString entries(const QString &dir) const
+    {
+        return DiskImageFixture::entries(image, offset(), dir);
+    }
+    QString marks(const QString &name) const
+    {
+        return DiskImageFixture::marks(image, offset(), name);
+    }
+    QString mtools(const QString &name, const QStringList &args) const
+    {
+        return DiskImageFixture::mtools(image, offset(), name, args);
+    }
+    QString temp() const { return m_dir.filePath("tmp"); }
     QString cache() const { return m_dir.filePath("cache/bootpad"); }
 
     QString image;
@@ -133,13 +150,21 @@ private:
     Layout m_layout;
 };
 
+// What an error gives the interface to word: its fields, joined.
+QString said(const FileError &e)
+{
+    return QStringList{e.path, e.image, e.holder, e.format, e.detail,
+        e.sysErrno != 0 ? QString::fromLocal8Bit(std::strerror(e.sysErrno)) : QString()}
+        .join(' ');
+}
+
 QByteArray loaded(
-    const QString &path, QString *reason = nullptr, FileIO::ReadStatus *status = nullptr)
+    const QString &path, FileError *refusal = nullptr, FileIO::ReadStatus *status = nullptr)
 {
     LineText lines;
     const FileError error = DosPath::locate(path)->read(1 << 20, lines);
-    if (reason)
-        *reason = error.detail;
+    if (refusal)
+        *refusal = error;
     if (status) {
         *status = !error.isError()                    ? FileIO::ReadStatus::Ok
             : error.kind == FileError::Kind::TooLarge ? FileIO::ReadStatus::TooLarge
@@ -148,12 +173,12 @@ QByteArray loaded(
     return error.isError() ? QByteArray("<not loaded>") : lines.bytes;
 }
 
-bool saved(const QString &path, const QByteArray &bytes, QString *reason = nullptr)
+bool saved(const QString &path, const QByteArray &bytes, FileError *refusal = nullptr)
 {
     FileIO::BytesSource source(bytes);
     const FileError error = DosPath::locate(path)->write(source);
-    if (reason)
-        *reason = error.detail;
+    if (refusal)
+        *refusal = error;
     return !error.isError();
 }
 
@@ -181,12 +206,20 @@ private slots:
     void save();
     void missingFileIsCreated();
     void registryEditorHasNoWineOnAnImage();
+    void dialogsStartBesideTheImage();
+    void stuckHelperIsEnded();
     void fullImageKeepsTheOldFile();
     void killedSave_data();
     void killedSave();
     void imageInUseRefusesSave_data();
     void imageInUseRefusesSave();
+    void damagedFatGetsNothingWritten_data();
     void damagedFatGetsNothingWritten();
+    void namesStayThroughSaves_data();
+    void namesStayThroughSaves();
+    void killedSavesLeaveOneLeftover();
+    void refusedSaveLeavesNothing_data();
+    void refusedSaveLeavesNothing();
     void stampSeesAnotherWriter_data();
     void stampSeesAnotherWriter();
 };
@@ -233,9 +266,10 @@ void TestDiskImage::load()
     Drive drive(layout);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
 
-    QString reason;
+    FileError refused;
     FileIO::ReadStatus status;
-    const QByteArray text = loaded(path, &reason, &status);
+    const QByteArray text = loaded(path, &refused, &status);
+    const QString reason = said(refused);
     if (refusal.isEmpty()) {
         QCOMPARE(text, expected);
         QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
@@ -251,9 +285,10 @@ void TestDiskImage::refusedImageGetsNothingWritten()
     Drive drive(Layout::NtfsPartition);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains("NTFS"), qPrintable(reason));
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageFormat);
+    QVERIFY2(said(refused).contains("NTFS"), qPrintable(said(refused)));
     QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
 }
@@ -302,8 +337,8 @@ void TestDiskImage::save()
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += char(i % 256);
-    QString reason;
-    QVERIFY2(saved(path, bytes, &reason), qPrintable(reason));
+    FileError refused;
+    QVERIFY2(saved(path, bytes, &refused), QTest::toString(refused));
 
     QCOMPARE(drive.file(entry.mid(3)), bytes);
     const QString after = drive.listing(dir);
@@ -358,6 +393,52 @@ void TestDiskImage::registryEditorHasNoWineOnAnImage()
     QVERIFY(!RegistryEditor::launch());
 }
 
+// A file dialog cannot show the inside of an image: it starts in the image's folder.
+void TestDiskImage::dialogsStartBesideTheImage()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QString folder = QFileInfo(drive.image).absolutePath();
+    QCOMPARE(DosPath::hostDirectory("C:\\CONFIG.SYS"), folder);
+    QCOMPARE(DosPath::hostDirectory("c:/windows/win.ini"), folder);
+}
+
+// An mtools program that never finishes is ended by its process id once its wait is over,
+// and the load says which helper it was and on which image.
+void TestDiskImage::stuckHelperIsEnded()
+{
+    Drive drive(Layout::Floppy12);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    QTemporaryDir bin;
+    QFile stuck(bin.filePath("mtype"));
+    QVERIFY(stuck.open(QIODevice::WriteOnly));
+    stuck.write("#!/bin/sh\necho $$ > \"" + QFile::encodeName(bin.filePath("pid"))
+        + "\"\nexec sleep 600\n");
+    stuck.close();
+    QVERIFY(stuck.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    MtoolsVolume::setFixedWaitMs(500);
+    const QByteArray before = digest(drive.image);
+    QElapsedTimer timer;
+    timer.start();
+    FileError refused;
+    FileIO::ReadStatus status;
+    loaded("C:\\CONFIG.SYS", &refused, &status);
+    const qint64 took = timer.elapsed();
+    MtoolsVolume::setFixedWaitMs(10000);
+    qputenv("PATH", path);
+    QCOMPARE(status, FileIO::ReadStatus::CannotOpen);
+    QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+    QCOMPARE(refused.kind, FileError::Kind::HelperTimedOut);
+    QCOMPARE(refused.detail, QString("mtype"));
+    QCOMPARE(refused.image, drive.image);
+    QFile pid(bin.filePath("pid"));
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), -1);
+    QCOMPARE(digest(drive.image), before);
+}
+
 void TestDiskImage::fullImageKeepsTheOldFile()
 {
     // A floppy with about 20 KB left.
@@ -365,13 +446,15 @@ void TestDiskImage::fullImageKeepsTheOldFile()
     Drive drive(Layout::Floppy12, {{"CONFIG.SYS", kConfig}, {"FILLER.BIN", filler}});
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", QByteArray(60 * 1024, 'n'), &reason));
-    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(reason));
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", QByteArray(60 * 1024, 'n'), &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageFull);
+    QCOMPARE(refused.image, drive.image);
     QCOMPARE(digest(drive.image), before);
     QCOMPARE(drive.file("CONFIG.SYS"), kConfig);
     // What fits is written.
-    QVERIFY2(saved("C:\\CONFIG.SYS", QByteArray(8 * 1024, 'n'), &reason), qPrintable(reason));
+    QVERIFY2(
+        saved("C:\\CONFIG.SYS", QByteArray(8 * 1024, 'n'), &refused), QTest::toString(refused));
     QVERIFY(drive.fsck().isEmpty());
 }
 
@@ -397,6 +480,8 @@ void TestDiskImage::killedSave()
     Drive drive(Layout::Mbr16At63);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const QByteArray replacement = "[boot]\r\nshell=progman.exe\r\n";
+    QCOMPARE(drive.mtools("mattrib", {"+h", "+s", "::WINDOWS/system.ini"}), QString());
+    const QString marks = drive.marks("WINDOWS/system.ini");
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -408,8 +493,10 @@ void TestDiskImage::killedSave()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitCode(), kKilled);
 
-    // Old or new, whole, under the file's own name.
+    // Old or new, whole, under the file's own name and with its marks.
     QCOMPARE(drive.file("WINDOWS/system.ini"), newContent ? replacement : kSystemIni);
+    QCOMPARE(drive.marks("WINDOWS/system.ini"), marks);
+    QVERIFY(drive.entries("WINDOWS").contains(QRegularExpression("\nsystem   ini ")));
     QVERIFY2(drive.fsck().isEmpty(), qPrintable(drive.fsck()));
     // The next load names what the killed save left: the temporary entry, as what was
     // being written, and the copy, as what the file held.
@@ -425,9 +512,12 @@ void TestDiskImage::killedSave()
     QFile copy(copies.first());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), kSystemIni);
-    // A save after it works and leaves the earlier leftovers alone for the user.
+    // A save after it works and takes away what the killed one left.
     QVERIFY(saved("C:\\WINDOWS\\SYSTEM.INI", "[boot]\r\n"));
     QCOMPARE(drive.file("WINDOWS/SYSTEM.INI"), QByteArray("[boot]\r\n"));
+    QCOMPARE(drive.marks("WINDOWS/system.ini"), marks);
+    QVERIFY(DosPath::locate("C:\\windows\\system.ini")->leftovers().isEmpty());
+    QVERIFY(temporaryEntries(drive.listing("WINDOWS")).isEmpty());
     QVERIFY(drive.fsck().isEmpty());
 }
 
@@ -452,9 +542,11 @@ void TestDiskImage::imageInUseRefusesSave()
     QCOMPARE(holder.readLine(), QByteArray("ready\n"));
 
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains(QString::number(holder.processId())), qPrintable(reason));
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageInUse);
+    QVERIFY2(
+        refused.holder.contains(QString::number(holder.processId())), QTest::toString(refused));
     QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
     // Reading stays allowed.
@@ -463,22 +555,231 @@ void TestDiskImage::imageInUseRefusesSave()
     QVERIFY(holder.waitForFinished());
 }
 
+// Damages the FAT16 volume of an image the way the name says: a chain that leads to
+// itself, AUTOEXEC.BAT cross-linked to CONFIG.SYS's cluster, CONFIG.SYS's size shorter or
+// longer than its chain, a wrong media byte in both FAT copies, FAT copies that differ.
+QString damage(const QString &image, qint64 offset, const QString &how)
+{
+    FatVolume volume(image, offset);
+    FatVolume::Directory root;
+    if (!volume.isOpen() || volume.fatBits() != 16 || !volume.readDirectory(0, root))
+        return "not a FAT16 volume";
+    FatVolume::Entry config;
+    FatVolume::Entry autoexec;
+    for (const FatVolume::Entry &entry : std::as_const(root.entries)) {
+        if (entry.shortName == "CONFIG.SYS")
+            config = entry;
+        if (entry.shortName == "AUTOEXEC.BAT")
+            autoexec = entry;
+    }
+    QFile file(image);
+    if (config.firstCluster == 0 || autoexec.firstCluster == 0 || !file.open(QIODevice::ReadWrite))
+        return "no CONFIG.SYS and AUTOEXEC.BAT";
+    const auto put = [&file](qint64 at, quint32 value, int bytes) {
+        file.seek(at);
+        for (int i = 0; i < bytes; ++i)
+            file.putChar(char(value >> (8 * i)));
+    };
+    for (int copy = 0; copy < volume.fatCount(); ++copy) {
+        const qint64 fat = volume.fatOffset(copy);
+        if (how == "loop")
+            put(fat + 2 * config.firstCluster, config.firstCluster, 2);
+        if (how == "media byte")
+            put(fat, 0xF0, 1);
+    }
+    if (how == "cross-link")
+        put(autoexec.slotOffset + 26, config.firstCluster, 2);
+    if (how == "chain longer than the size")
+        put(config.slotOffset + 28, 0, 4);
+    if (how == "chain shorter than the size")
+        put(config.slotOffset + 28, config.size + 4 * quint32(volume.clusterBytes()), 4);
+    if (how == "FAT copies differ")
+        put(volume.fatOffset(1) + 2 * 200, 0x7777, 2);
+    return QString();
+}
+
+void TestDiskImage::damagedFatGetsNothingWritten_data()
+{
+    QTest::addColumn<QString>("damage");
+    // The check the message names.
+    QTest::addColumn<QString>("check");
+    QTest::newRow("a chain that leads to itself") << "loop"
+                                                  << "loop";
+    QTest::newRow("two files sharing a cluster") << "cross-link"
+                                                 << "cross-link";
+    QTest::newRow("a chain longer than the size") << "chain longer than the size"
+                                                  << "chain length";
+    QTest::newRow("a chain shorter than the size") << "chain shorter than the size"
+                                                   << "chain length";
+    QTest::newRow("a wrong media byte") << "media byte"
+                                        << "media byte";
+    QTest::newRow("FAT copies that differ") << "FAT copies differ"
+                                            << "FAT copies";
+}
+
 void TestDiskImage::damagedFatGetsNothingWritten()
 {
-    Drive drive(Layout::Floppy12);
+    QFETCH(QString, damage);
+    QFETCH(QString, check);
+    Drive drive(Layout::Mbr16At63);
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
-    // The second FAT of the floppy (sectors 10 to 18) no longer agrees with the first.
-    QFile image(drive.image);
-    QVERIFY(image.open(QIODevice::ReadWrite));
-    QVERIFY(image.seek(10 * 512 + 40));
-    image.write("\x77\x77", 2);
-    image.close();
+    const QString damaged = ::damage(drive.image, drive.offset(), damage);
+    QVERIFY2(damaged.isEmpty(), qPrintable(damaged));
     const QByteArray before = digest(drive.image);
-    QString reason;
-    QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
-    QVERIFY2(reason.contains(QString::fromUtf8("повреждена")), qPrintable(reason));
+
+    FileError refused;
+    QVERIFY(!saved("C:\\CONFIG.SYS", "FILES=40\r\n", &refused));
+    QCOMPARE(refused.kind, FileError::Kind::ImageDamaged);
+    QCOMPARE(refused.detail, check);
+    QCOMPARE(refused.image, drive.image);
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
     QVERIFY(QDir(drive.cache()).isEmpty());
+    // Reading stays possible where the chain still gives the file.
+    if (damage == "loop" || damage == "FAT copies differ")
+        QCOMPARE(loaded("C:\\CONFIG.SYS"), lf(kConfig));
+}
+
+void TestDiskImage::namesStayThroughSaves_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<DiskImageFixture::Files>("files");
+    // A file removed after the others were put in, so that its alias is free.
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("path");
+    // The file's line in mdir's listing afterwards.
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("the second of two aliases, the first one deleted")
+        << Layout::Floppy12
+        << DiskImageFixture::Files{{"Settings Aaa.ini", "[a]\r\n"}, {"Settings Bbb.ini", "[b]\r\n"}}
+        << "Settings Aaa.ini"
+        << "C:\\SETTIN~2.INI"
+        << "^SETTIN~2 INI .*  Settings Bbb\\.ini$";
+    QTest::newRow("an 8.3 name in lower case")
+        << Layout::Mbr16At63 << DiskImageFixture::Files{{"config.sys", kConfig}} << QString()
+        << "C:\\CONFIG.SYS"
+        << "^config   sys ";
+    DiskImageFixture::Files crowded{{"WINDOWS/Long File Name.ini", kLong}};
+    for (int i = 0; i < 40; ++i)
+        crowded.append({QString("WINDOWS/F%1.INI").arg(i), "x"});
+    QTest::newRow("a long name in a folder of many clusters")
+        << Layout::Fat32At2048 << crowded << QString() << "C:\\WINDOWS\\longfi~1.ini"
+        << "^LONGFI~1 INI .*  Long File Name\\.ini$";
+}
+
+void TestDiskImage::namesStayThroughSaves()
+{
+    QFETCH(Layout, layout);
+    QFETCH(DiskImageFixture::Files, files);
+    QFETCH(QString, removed);
+    QFETCH(QString, path);
+    QFETCH(QString, line);
+    Drive drive(layout, files);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const QString dir = path.contains("WINDOWS") ? "WINDOWS" : "";
+    if (!removed.isEmpty())
+        QCOMPARE(drive.mtools("mdel", {"::" + removed}), QString());
+    const QString names = drive.listing(dir);
+
+    for (const QByteArray &content : {QByteArray("[first]\r\n"), QByteArray(5000, 's')}) {
+        FileError refused;
+        QVERIFY2(saved(path, content, &refused), QTest::toString(refused));
+        QCOMPARE(loaded(path), lf(content));
+        const QString entries = drive.entries(dir);
+        QVERIFY2(entries.contains(QRegularExpression(line, QRegularExpression::MultilineOption)),
+            qPrintable(entries));
+        QCOMPARE(drive.listing(dir), names);
+    }
+    QVERIFY2(drive.fsck().isEmpty(), qPrintable(drive.fsck()));
+}
+
+// Kills at every step, six times over, then one save that completes: it leaves no
+// temporary entry, no kept copy and no staging folder.
+void TestDiskImage::killedSavesLeaveOneLeftover()
+{
+    Drive drive(Layout::Mbr16At63);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    QVERIFY(QDir().mkpath(drive.temp()));
+    qputenv("TMPDIR", QFile::encodeName(drive.temp()));
+    const char *steps[] = {"image-temporary-checked", "image-copy-made", "image-temporary-written"};
+    for (int i = 0; i < 6; ++i) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kKillAtVariable, steps[i % 3]);
+        child.setProcessEnvironment(environment);
+        // The same file, named in either case.
+        const QString path = i % 2 ? "C:\\windows\\win.ini" : "C:\\WINDOWS\\WIN.INI";
+        child.start(QCoreApplication::applicationFilePath(), {"save", path});
+        child.write("[windows]\r\nload=" + QByteArray::number(i) + "\r\n");
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), kKilled);
+    }
+    QCOMPARE(temporaryEntries(drive.listing("WINDOWS")).size(), 1);
+    const DriveFile::Leftovers left = DosPath::locate("C:\\WINDOWS\\WIN.INI")->leftovers();
+    QCOMPARE(left.oldContent.size(), 1);
+    QCOMPARE(left.newContent.size(), 1);
+
+    // The next program to start saves it whole.
+    QProcess next;
+    next.start(QCoreApplication::applicationFilePath(), {"save", "C:\\WINDOWS\\WIN.INI"});
+    next.write("[windows]\r\n");
+    next.closeWriteChannel();
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.exitCode(), 0);
+    QCOMPARE(drive.file("WINDOWS/WIN.INI"), QByteArray("[windows]\r\n"));
+    QVERIFY(temporaryEntries(drive.listing("WINDOWS")).isEmpty());
+    QVERIFY(QDir(drive.cache()).isEmpty());
+    QVERIFY(DosPath::locate("C:\\WINDOWS\\WIN.INI")->leftovers().isEmpty());
+    QCOMPARE(QDir(drive.temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY2(drive.fsck().isEmpty(), qPrintable(drive.fsck()));
+    qunsetenv("TMPDIR");
+}
+
+void TestDiskImage::refusedSaveLeavesNothing_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a full root folder") << "root"
+                                        << "C:\\CONFIG.SYS" << int(FileError::Kind::RootFolderFull);
+    QTest::newRow("an image the user may not write")
+        << "image"
+        << "C:\\CONFIG.SYS" << int(FileError::Kind::ImageNotWritable);
+    QTest::newRow("MSDOS.SYS with the DOS read-only mark")
+        << "mark"
+        << "C:\\MSDOS.SYS" << int(FileError::Kind::DosReadOnly);
+}
+
+void TestDiskImage::refusedSaveLeavesNothing()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    if (refusal == "image" && ::geteuid() == 0)
+        QSKIP("root may write any file");
+    DiskImageFixture::Files files{{"CONFIG.SYS", kConfig}, {"MSDOS.SYS", "[Paths]\r\n"}};
+    if (refusal == "root") {
+        // The 224 entries of a floppy's root folder, all taken.
+        for (int i = 0; i < 222; ++i)
+            files.append({QString("F%1.TXT").arg(i), "x"});
+    }
+    Drive drive(Layout::Floppy12, files);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    if (refusal == "mark")
+        QCOMPARE(drive.mtools("mattrib", {"+r", "+h", "+s", "::MSDOS.SYS"}), QString());
+    if (refusal == "image")
+        QVERIFY(QFile::setPermissions(drive.image, QFile::ReadOwner));
+    const QByteArray before = digest(drive.image);
+
+    FileError refused;
+    QVERIFY(!saved(path, "changed\r\n", &refused));
+    QCOMPARE(int(refused.kind), kind);
+    QCOMPARE(refused.image, drive.image);
+    QCOMPARE(digest(drive.image), before);
+    QVERIFY(QDir(drive.cache()).isEmpty());
+    QVERIFY(DosPath::locate(path)->leftovers().isEmpty());
 }
 
 // An mtools copy into the image, or our own save, shows in the file's stamp, read from

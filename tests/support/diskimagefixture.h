@@ -186,6 +186,37 @@ inline QString listing(const QString &path, qint64 offset, const QString &dir)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// A directory of the volume as mdir lists it: short name, extension, size, date, time
+// and the long name, one entry a line.
+inline QString entries(const QString &path, qint64 offset, const QString &dir)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MTOOLSRC", "/dev/null");
+    process.setProcessEnvironment(environment);
+    process.start(tool("mdir"), {"-a", "-i", mtoolsImage(path, offset), "::" + dir});
+    process.waitForFinished();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The DOS marks of a file as mattrib shows them ("A  SH"), without its name.
+inline QString marks(const QString &path, qint64 offset, const QString &name)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MTOOLSRC", "/dev/null");
+    process.setProcessEnvironment(environment);
+    process.start(tool("mattrib"), {"-i", mtoolsImage(path, offset), "::" + name});
+    process.waitForFinished();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).section("::", 0, 0).trimmed();
+}
+
+// Runs an mtools program on the volume at offset: "mattrib", {"+r", "::MSDOS.SYS"}.
+inline QString mtools(const QString &path, qint64 offset, const QString &name, QStringList args)
+{
+    return run(name, QStringList{"-i", mtoolsImage(path, offset)} + args);
+}
+
 // Whether fsck.fat finds the volume at offset clean; the volume is checked in a copy,
 // since fsck.fat takes no offset.
 inline QString fsckErrors(const QString &path, qint64 offset)

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void message();
     void saveQuestion();
     void whereDriveCWasLookedFor();
+    void imageRefusalsSayWhy_data();
+    void imageRefusalsSayWhy();
 };
 
 void TestErrorTexts::message_data()
@@ -79,10 +81,12 @@ void TestErrorTexts::message_data()
 
     // Container disks and emulators' machine files.
     FileError held = error(Kind::ImageInUse, Action::Save, "C:\\CONFIG.SYS");
+    held.image = "/vm/dos.vdi";
+    held.format = "VDI";
     held.holder = "qemu-system-i386 (process 42)";
     QTest::newRow("container held by an emulator") << held
                                                    << "Cannot create file C:\\CONFIG.SYS\n"
-            + QString::fromUtf8("Образ диска открыт для записи другой программой: "
+            + QString::fromUtf8("Образ диска /vm/dos.vdi открыт для записи другой программой: "
                                 "qemu-system-i386 (process 42). Закройте её (остановите "
                                 "эмулятор) и сохраните снова.");
     FileError noFuse = error(Kind::FuseMissing, Action::Open, "C:\\CONFIG.SYS");
@@ -95,10 +99,13 @@ void TestErrorTexts::message_data()
                                 "преобразовать его в простой образ:\n"
                                 "qemu-img convert -O raw ОБРАЗ drive-c.img");
     FileError stuck = error(Kind::HelperTimedOut, Action::Save, "C:\\CONFIG.SYS");
+    stuck.image = "/vm/dos.vdi";
+    stuck.format = "VDI";
     stuck.detail = "qemu-storage-daemon";
-    QTest::newRow("stuck helper") << stuck
-                                  << "Cannot create file C:\\CONFIG.SYS\n"
-            + QString::fromUtf8("Программа qemu-storage-daemon не ответила вовремя и остановлена.");
+    QTest::newRow("stuck container helper") << stuck
+                                            << "Cannot create file C:\\CONFIG.SYS\n"
+            + QString::fromUtf8("Программа qemu-storage-daemon не ответила вовремя и "
+                                "остановлена; образ диска /vm/dos.vdi не изменён.");
     FileError noC = error(Kind::MachineFileRefused, Action::Open, "C:\\autoexec.bat");
     noC.image = "/home/u/dosbox.conf";
     noC.format = "DOSBox configuration";
@@ -112,10 +119,16 @@ void TestErrorTexts::message_data()
 
     FileError old = FileError::of(Kind::SaveCutShort, "a.txt");
     old.keptOldContent = QStringList{"/c/1", "/c/2"};
-    QTest::newRow("left by a cut-short save: old content")
+    QTest::newRow("left by cut-short saves: two old copies")
         << old
-        << QString::fromUtf8("Прерванное сохранение оставило копию прежнего содержимого этого "
-                             "файла:\n/c/1\n/c/2");
+        << QString::fromUtf8("Прерванные сохранения оставили 2 копии прежнего содержимого "
+                             "этого файла, новые первыми:\n/c/1\n/c/2");
+    FileError five = FileError::of(Kind::SaveCutShort, "a.txt");
+    five.keptNewContent = QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("left by cut-short saves: five temporaries")
+        << five
+        << QString::fromUtf8("Прерванные сохранения оставили 5 временных файлов с новым "
+                             "содержимым этого файла, новые первыми:\n1\n2\n3\n4\n5");
     FileError both = old;
     both.keptOldContent = QStringList{"/c/1"};
     both.keptNewContent = QStringList{"C:\\BP00AB12.TMP"};
@@ -156,6 +169,54 @@ void TestErrorTexts::whereDriveCWasLookedFor()
                                 "BOOTPAD_DRIVE_C=/nowhere/86box.cfg (его нет). BOOTPAD_DRIVE_C "
                                 "может указывать папку, образ диска или файл машины эмулятора "
                                 "(DOSBox, 86Box, PCem, VirtualBox)."));
+}
+
+void TestErrorTexts::imageRefusalsSayWhy_data()
+{
+    QTest::addColumn<FileError>("error");
+    // Words the reason must have besides the image's name.
+    QTest::addColumn<QStringList>("words");
+    const auto image = [](Kind kind, const QString &detail = QString()) {
+        FileError e = FileError::of(kind).during(Action::Save, "C:\\CONFIG.SYS");
+        e.image = "/vm/win98.img";
+        e.detail = detail;
+        return e;
+    };
+    const QStringList scan{"fsck.fat", QString::fromUtf8("эмулятор")};
+    QTest::newRow("a loop") << image(Kind::ImageDamaged, "loop")
+                            << scan + QStringList{QString::fromUtf8("в кольцо")};
+    QTest::newRow("a cross-link") << image(Kind::ImageDamaged, "cross-link")
+                                  << scan + QStringList{QString::fromUtf8("один и тот же кластер")};
+    QTest::newRow("a chain length") << image(Kind::ImageDamaged, "chain length")
+                                    << scan + QStringList{QString::fromUtf8("с размером файла")};
+    QTest::newRow("a media byte") << image(Kind::ImageDamaged, "media byte")
+                                  << scan + QStringList{QString::fromUtf8("байт носителя")};
+    FileError held = image(Kind::ImageInUse);
+    held.holder = "qemu-system-i386 (process 4242)";
+    QTest::newRow("held by an emulator")
+        << held << QStringList{"qemu-system-i386 (process 4242)", QString::fromUtf8("эмулятор")};
+    QTest::newRow("full") << image(Kind::ImageFull) << QStringList{QString::fromUtf8("нет места")};
+    QTest::newRow("root folder full")
+        << image(Kind::RootFolderFull) << QStringList{QString::fromUtf8("корневой папке")};
+    QTest::newRow("not writable") << image(Kind::ImageNotWritable)
+                                  << QStringList{QString::fromUtf8("права на запись")};
+    QTest::newRow("DOS read-only mark")
+        << image(Kind::DosReadOnly) << QStringList{QString::fromUtf8("«только для чтения»")};
+    QTest::newRow("a stuck helper") << image(Kind::HelperTimedOut, "mcopy")
+                                    << QStringList{"mcopy", QString::fromUtf8("остановлена")};
+}
+
+// Each refusal of a disk image names the image and says why in words, under the
+// platform's headline; never mtools' own text.
+void TestErrorTexts::imageRefusalsSayWhy()
+{
+    QFETCH(FileError, error);
+    QFETCH(QStringList, words);
+    const QString text = ErrorTexts::message(error);
+    QVERIFY2(text.startsWith("Cannot create file C:\\CONFIG.SYS\n"), qPrintable(text));
+    QVERIFY2(text.contains("/vm/win98.img"), qPrintable(text));
+    for (const QString &word : words)
+        QVERIFY2(text.contains(word), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTexts)

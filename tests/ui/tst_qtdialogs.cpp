@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void saveDialogSettings();
     void fileDialogsChangeNoFiles_data();
     void fileDialogsChangeNoFiles();
+    void typedDrivePathStandsAsTyped_data();
+    void typedDrivePathStandsAsTyped();
     void fontDialogLimitsAndRoundTrip();
 };
 
@@ -328,6 +331,38 @@ void TestQtDialogs::fileDialogsChangeNoFiles()
     else
         QVERIFY(!dialogs.openFileName(nullptr, QString(), dir.path(), {"All (*)"}));
     QVERIFY(QFileInfo::exists(dir.filePath("keep/inner")));
+}
+
+void TestQtDialogs::typedDrivePathStandsAsTyped_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Save As, backslashes") << true << "C:\\NEW.BAT";
+    QTest::newRow("Save As, slashes and a folder") << true << "c:/windows/win.ini";
+    QTest::newRow("Open") << false << "C:\\CONFIG.SYS";
+}
+
+// A drive-letter path typed into either dialog comes back as typed, for the drive to
+// resolve, rather than as a file of that name in the folder shown.
+void TestQtDialogs::typedDrivePathStandsAsTyped()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+    whenModalShown([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(edit);
+        edit->setText(typed);
+        // As the Save or Open button does.
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<QString> chosen = save
+        ? dialogs.saveFileName(nullptr, "Untitled", dir.path())
+        : dialogs.openFileName(nullptr, QString(), dir.path(), {"All (*)"});
+    QCOMPARE(chosen, std::optional<QString>(typed));
 }
 
 void TestQtDialogs::fontDialogLimitsAndRoundTrip()

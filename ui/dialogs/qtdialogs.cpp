@@ -4,8 +4,11 @@
 #include "printdialog.h"
 #include "tfontdialog.h"
 
+#include "core/document/dospath.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 
@@ -16,10 +19,35 @@ QString applicationTitle()
     return QStringLiteral("Bootpad");
 }
 
-QFileDialog *makeFileDialog(
+// A file dialog that takes a typed drive-letter path ("C:\\NEW.BAT") as it stands, as the
+// command line does: it names a file of that drive (a Wine prefix's, or a disk image),
+// not a file of that odd name in the folder shown.
+class DriveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    std::optional<QString> typedDrivePath() const { return m_typed; }
+
+    void accept() override
+    {
+        const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text().trimmed() : QString();
+        if (DosPath::hasDriveLetter(typed)) {
+            m_typed = typed;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::optional<QString> m_typed;
+};
+
+DriveFileDialog *makeFileDialog(
     QWidget *parent, const QString &initialName, const QString &startDirectory)
 {
-    auto *dialog = new QFileDialog(parent);
+    auto *dialog = new DriveFileDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     // Neither dialog may change the file system: a Delete pressed on a folder by mistake
     // would remove it with all it holds. The file Save As names is written by the save.
@@ -32,11 +60,15 @@ QFileDialog *makeFileDialog(
     return dialog;
 }
 
-std::optional<QString> runFileDialog(QFileDialog *dialog)
+std::optional<QString> runFileDialog(DriveFileDialog *dialog)
 {
     std::optional<QString> result;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        result = dialog->selectedFiles().first();
+    if (dialog->exec() == QDialog::Accepted) {
+        if (dialog->typedDrivePath())
+            result = dialog->typedDrivePath();
+        else if (!dialog->selectedFiles().isEmpty())
+            result = dialog->selectedFiles().first();
+    }
     delete dialog;
     return result;
 }
@@ -46,7 +78,7 @@ std::optional<QString> runFileDialog(QFileDialog *dialog)
 std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &initialName,
     const QString &startDirectory, const QStringList &filters)
 {
-    QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
+    DriveFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
     dialog->setWindowTitle(QCoreApplication::translate("QtDialogs", "Open"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; the load then reports it.
@@ -60,7 +92,7 @@ std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &i
 std::optional<QString> QtDialogs::saveFileName(
     QWidget *parent, const QString &initialName, const QString &startDirectory)
 {
-    QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
+    DriveFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
     dialog->setWindowTitle(QCoreApplication::translate("QtDialogs", "Save As"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

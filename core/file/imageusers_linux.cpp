@@ -6,16 +6,12 @@
 #include <QFile>
 #include <QStringList>
 
-#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#endif
 
 namespace ImageUsers {
-
-#ifdef Q_OS_LINUX
 
 namespace {
 
@@ -137,14 +133,5 @@ QString writer(const QString &imagePath)
         who = QStringLiteral("another process");
     return who;
 }
-
-#else
-
-QString writer(const QString &)
-{
-    return QString();
-}
-
-#endif
 
 } // namespace ImageUsers
