@@ -236,6 +236,11 @@ void FatVolume::parseStretch(const QByteArray &bytes, qint64 base, Directory &di
         entry.firstCluster
             = word16(bytes, at + 26) | (m_bits == 32 ? quint32(word16(bytes, at + 20)) << 16 : 0);
         entry.size = word32(bytes, at + 28);
+        entry.createHundredths = quint8(bytes[at + 13]);
+        entry.createTime = word16(bytes, at + 14);
+        entry.createDate = word16(bytes, at + 16);
+        entry.writeTime = word16(bytes, at + 22);
+        entry.writeDate = word16(bytes, at + 24);
         entry.slotOffset = base + at;
         directory.entries.append(entry);
     }
@@ -275,6 +280,27 @@ bool FatVolume::findFolder(const QStringList &components, quint32 &folderCluster
             return false;
         folderCluster = found->firstCluster;
     }
+    return true;
+}
+
+bool FatVolume::findEntry(const QStringList &components, Entry &entry, bool &found)
+{
+    found = false;
+    quint32 cluster = 0;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        Directory directory;
+        if (!readDirectory(cluster, directory))
+            return false;
+        const auto match = std::find_if(directory.entries.cbegin(), directory.entries.cend(),
+            [&](const Entry &e) { return e.matches(components[i]); });
+        // Nothing of that name, or a file where a folder should be.
+        if (match == directory.entries.cend()
+            || (i + 1 < components.size() && !match->isDirectory()))
+            return true;
+        entry = *match;
+        cluster = match->firstCluster;
+    }
+    found = !components.isEmpty();
     return true;
 }
 

@@ -24,6 +24,13 @@ public:
         quint32 firstCluster = 0;
         quint32 size = 0;
         qint64 slotOffset = 0;
+        // The time of the last change, and the time of creation with its hundredths, as
+        // DOS stores them.
+        quint16 writeDate = 0;
+        quint16 writeTime = 0;
+        quint16 createDate = 0;
+        quint16 createTime = 0;
+        quint8 createHundredths = 0;
 
         bool isDirectory() const { return attributes & kDirectory; }
         bool isReadOnly() const { return attributes & kReadOnly; }
@@ -81,6 +88,9 @@ public:
     // name regardless of case; its first cluster in folderCluster. False when a part of
     // the path is missing or not a folder.
     bool findFolder(const QStringList &components, quint32 &folderCluster);
+    // The entry that the components lead to from the root, matched the same way; found
+    // is false when there is none. False when a directory on the way cannot be read.
+    bool findEntry(const QStringList &components, Entry &entry, bool &found);
 
     // Exchanges the content of two entries of one directory: their first cluster, size
     // and time of change. Names, marks and creation times stay with each entry. The

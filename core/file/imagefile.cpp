@@ -1,7 +1,6 @@
 #include "core/file/imagefile.h"
 
 #include "core/file/fatcheck.h"
-#include "core/file/fatentry.h"
 #include "core/file/imagefileplatform.h"
 #include "core/file/imageusers.h"
 #include "core/file/linereader.h"
@@ -487,12 +486,18 @@ DriveFile::Leftovers ImageFile::leftovers()
 FileStamp ImageFile::stamp()
 {
     // Read from the directory entry itself: no mtools run, and the times to the second.
-    FatEntry::Entry entry;
-    if (usable().isError() || !FatEntry::read(m_imagePath, m_volume.offset, m_path, entry)
-        || entry.directory)
+    if (usable().isError())
         return FileStamp();
-    if (!entry.found)
+    FatVolume volume(m_imagePath, m_volume.offset);
+    FatVolume::Entry entry;
+    bool found = false;
+    if (!volume.isOpen()
+        || !volume.findEntry(m_path.split(QLatin1Char('/'), Qt::SkipEmptyParts), entry, found))
+        return FileStamp();
+    if (!found)
         return FileStamp::missing();
+    if (entry.isDirectory())
+        return FileStamp();
     FileStamp stamp;
     stamp.state = FileStamp::State::Present;
     stamp.size = entry.size;
