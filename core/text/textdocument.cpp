@@ -173,7 +173,7 @@ std::optional<TextDocument::Range> TextDocument::undo()
     // every change lay on one line.
     const bool linesChanged
         = linesBefore != lineCount() || holdsBreak(range(back.start, back.length));
-    edited({back.start, back.length - (length() - before), back.length, linesChanged, false});
+    edited({back.start, back.length - (length() - before), back.length, linesChanged, false, true});
     return back;
 }
 

@@ -36,6 +36,8 @@ public:
         bool linesChanged = false;
         // The whole text was replaced (a load), which is no edit.
         bool wholeText = false;
+        // An undo: the views' carets go to the end of what it put back.
+        bool undo = false;
     };
 
     explicit TextDocument(const CodePage &page, QObject *parent = nullptr);

@@ -87,9 +87,8 @@ void TMemo::keyPressEvent(QKeyEvent *e)
 bool TMemo::handleMoveKey(QKeyEvent *e)
 {
     using K = QKeySequence;
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    const qsizetype lineStart = m_buffer.lineStart(line);
-    const qsizetype selEnd = selStart() + selLength();
+    const qsizetype caret = m_selection.caret();
+    const TextMotion by = motion();
     struct Move {
         K::StandardKey move;
         K::StandardKey select;
@@ -103,21 +102,19 @@ bool TMemo::handleMoveKey(QKeyEvent *e)
         select(0, m_buffer.length());
         offerSelection();
     } else if (pressed({K::MoveToNextChar, K::SelectNextChar}, extend)) {
-        moveCaret(
-            !extend && selLength() ? selEnd : std::min(m_caret + 1, m_buffer.length()), extend);
+        moveCaret(!extend && selLength() ? m_selection.end() : caret + 1, extend);
     } else if (pressed({K::MoveToPreviousChar, K::SelectPreviousChar}, extend)) {
-        moveCaret(
-            !extend && selLength() ? selStart() : std::max<qsizetype>(m_caret - 1, 0), extend);
+        moveCaret(!extend && selLength() ? m_selection.start() : caret - 1, extend);
     } else if (pressed({K::MoveToNextWord, K::SelectNextWord}, extend)) {
-        moveCaret(wordRight(m_caret), extend);
+        moveCaret(by.wordRight(caret), extend);
     } else if (pressed({K::MoveToPreviousWord, K::SelectPreviousWord}, extend)) {
-        moveCaret(wordLeft(m_caret), extend);
+        moveCaret(by.wordLeft(caret), extend);
     } else if (pressed({K::MoveToStartOfLine, K::SelectStartOfLine}, extend)
         || pressed({K::MoveToStartOfBlock, K::SelectStartOfBlock}, extend)) {
-        moveCaret(lineStart, extend);
+        moveCaret(by.lineStart(caret), extend);
     } else if (pressed({K::MoveToEndOfLine, K::SelectEndOfLine}, extend)
         || pressed({K::MoveToEndOfBlock, K::SelectEndOfBlock}, extend)) {
-        moveCaret(lineStart + m_buffer.lineLength(line), extend);
+        moveCaret(by.lineEnd(caret), extend);
     } else if (pressed({K::MoveToStartOfDocument, K::SelectStartOfDocument}, extend)) {
         moveCaret(0, extend);
     } else if (pressed({K::MoveToEndOfDocument, K::SelectEndOfDocument}, extend)) {
@@ -142,9 +139,10 @@ bool TMemo::handleMoveKey(QKeyEvent *e)
 
 qsizetype TMemo::lineMove(qsizetype lines)
 {
-    const qsizetype line = m_buffer.lineOf(m_caret);
+    const qsizetype caret = m_selection.caret();
+    const qsizetype line = m_buffer.lineOf(caret);
     if (m_goalX < 0)
-        m_goalX = m_layout.xAt(line, m_caret - m_buffer.lineStart(line));
+        m_goalX = m_layout.xAt(line, caret - m_buffer.lineStart(line));
     const qsizetype target = std::clamp<qsizetype>(line + lines, 0, m_buffer.lineCount() - 1);
     return m_buffer.lineStart(target) + m_layout.columnAt(target, m_goalX, true);
 }
@@ -152,11 +150,11 @@ qsizetype TMemo::lineMove(qsizetype lines)
 void TMemo::moveCaret(qsizetype to, bool extend, bool keepGoal)
 {
     const int goal = m_goalX;
-    select(extend ? m_anchor : to, to);
+    select(extend ? m_selection.anchor() : to, to);
     // Up and Down keep the x they started from across shorter lines.
     if (keepGoal)
         m_goalX = goal;
-    ensureVisible(m_caret);
+    ensureVisible(m_selection.caret());
     if (extend)
         offerSelection();
 }
@@ -199,9 +197,10 @@ void TMemo::deleteBackward(bool word)
         edit(selStart(), selLength(), {}, TextBuffer::EditKind::Backspace);
         return;
     }
-    const qsizetype from = word ? wordLeft(m_caret) : std::max<qsizetype>(0, m_caret - 1);
-    if (from < m_caret)
-        edit(from, m_caret - from, {}, TextBuffer::EditKind::Backspace);
+    const qsizetype caret = m_selection.caret();
+    const qsizetype from = word ? motion().wordLeft(caret) : std::max<qsizetype>(0, caret - 1);
+    if (from < caret)
+        edit(from, caret - from, {}, TextBuffer::EditKind::Backspace);
 }
 
 void TMemo::deleteForward(bool word)
@@ -210,52 +209,10 @@ void TMemo::deleteForward(bool word)
         edit(selStart(), selLength(), {}, TextBuffer::EditKind::Delete);
         return;
     }
-    const qsizetype to = word ? wordRight(m_caret) : std::min(m_buffer.length(), m_caret + 1);
-    if (to > m_caret)
-        edit(m_caret, to - m_caret, {}, TextBuffer::EditKind::Delete);
-}
-
-bool TMemo::isWordByte(qsizetype offset) const
-{
-    const QChar ch = m_page->toUnicode(uchar(m_buffer.at(offset)));
-    return ch.isLetterOrNumber() || ch == u'_';
-}
-
-qsizetype TMemo::wordRight(qsizetype offset) const
-{
-    // To the start of the next word, as the edit control does: over the rest of this
-    // word, then over the blanks after it; a line break is a stop of its own.
-    const qsizetype end = m_buffer.length();
-    if (offset >= end)
-        return end;
-    if (m_buffer.at(offset) == '\n')
-        return offset + 1;
-    if (isWordByte(offset)) {
-        while (offset < end && isWordByte(offset))
-            ++offset;
-    } else if (m_buffer.at(offset) != ' ' && m_buffer.at(offset) != '\t') {
-        ++offset;
-    }
-    while (offset < end && (m_buffer.at(offset) == ' ' || m_buffer.at(offset) == '\t'))
-        ++offset;
-    return offset;
-}
-
-qsizetype TMemo::wordLeft(qsizetype offset) const
-{
-    if (offset <= 0)
-        return 0;
-    if (m_buffer.at(offset - 1) == '\n')
-        return offset - 1;
-    while (offset > 0 && (m_buffer.at(offset - 1) == ' ' || m_buffer.at(offset - 1) == '\t'))
-        --offset;
-    if (offset > 0 && isWordByte(offset - 1)) {
-        while (offset > 0 && isWordByte(offset - 1))
-            --offset;
-    } else if (offset > 0 && m_buffer.at(offset - 1) != '\n') {
-        --offset;
-    }
-    return offset;
+    const qsizetype caret = m_selection.caret();
+    const qsizetype to = word ? motion().wordRight(caret) : std::min(m_buffer.length(), caret + 1);
+    if (to > caret)
+        edit(caret, to - caret, {}, TextBuffer::EditKind::Delete);
 }
 
 // ---- Input methods ----
@@ -264,21 +221,24 @@ void TMemo::inputMethodEvent(QInputMethodEvent *e)
 {
     e->accept();
     // The commit string replaces the selection, or the stretch the event names around the
-    // caret: with an empty commit string that stretch is deleted.
-    qsizetype from = selStart();
-    qsizetype to = selStart() + selLength();
+    // caret together with the selection: with an empty commit string that goes. What it
+    // replaces is selected first, so that the caret ends after the commit string.
+    qsizetype from = m_selection.start();
+    qsizetype to = m_selection.end();
     if (e->replacementLength() > 0 || e->replacementStart() != 0) {
-        from = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_buffer.length());
-        to = std::clamp<qsizetype>(from + e->replacementLength(), 0, m_buffer.length());
-        // A selection goes too, as one edit with the stretch.
-        if (selLength() > 0) {
-            from = std::min<qsizetype>(from, selStart());
-            to = std::max<qsizetype>(to, selStart() + selLength());
+        const qsizetype length = m_buffer.length();
+        from = std::clamp<qsizetype>(m_selection.caret() + e->replacementStart(), 0, length);
+        to = std::clamp<qsizetype>(from + e->replacementLength(), 0, length);
+        if (!m_selection.isEmpty()) {
+            from = std::min(from, m_selection.start());
+            to = std::max(to, m_selection.end());
         }
     }
     const QByteArray commit = toPage(e->commitString());
-    if (from != to || !commit.isEmpty())
+    if (from != to || !commit.isEmpty()) {
+        m_selection.select(from, to, m_buffer.length());
         edit(from, to - from, commit, TextBuffer::EditKind::Typing);
+    }
     m_preedit = toPage(e->preeditString());
     viewport()->update();
 }
@@ -286,27 +246,28 @@ void TMemo::inputMethodEvent(QInputMethodEvent *e)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     auto *self = const_cast<TMemo *>(this);
-    const qsizetype line = m_buffer.lineOf(m_caret);
+    const qsizetype caret = m_selection.caret();
+    const qsizetype line = m_buffer.lineOf(caret);
     const qsizetype lineStart = m_buffer.lineStart(line);
     // Around the caret only: a line may be megabytes long.
     constexpr qsizetype Around = 512;
-    const qsizetype from = std::max(lineStart, m_caret - Around);
-    const qsizetype to = std::min(lineStart + m_buffer.lineLength(line), m_caret + Around);
+    const qsizetype from = std::max(lineStart, caret - Around);
+    const qsizetype to = std::min(lineStart + m_buffer.lineLength(line), caret + Around);
     switch (query) {
     case Qt::ImEnabled:
         return true;
     case Qt::ImHints:
         return int(Qt::ImhMultiLine);
     case Qt::ImCursorRectangle: {
-        const QRect caret(self->characterRect(m_caret).topLeft(), QSize(1, m_font->lineHeight()));
-        return caret.translated(viewport()->pos());
+        const QRect rect(self->characterRect(caret).topLeft(), QSize(1, m_font->lineHeight()));
+        return rect.translated(viewport()->pos());
     }
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return int(m_caret - from);
+        return int(caret - from);
     case Qt::ImAnchorPosition:
-        return int(std::clamp(m_anchor, from, to) - from);
+        return int(std::clamp(m_selection.anchor(), from, to) - from);
     case Qt::ImSurroundingText:
         return m_page->decode(m_buffer.copy(from, to - from));
     case Qt::ImCurrentSelection:
@@ -328,14 +289,13 @@ void TMemo::mousePressEvent(QMouseEvent *e)
     m_doubleClicked.invalidate();
     if (e->button() == Qt::LeftButton && tripleClick) {
         // The third click of three selects the line with its break.
-        const qsizetype line = m_buffer.lineOf(offsetAt(at));
-        const qsizetype start = m_buffer.lineStart(line);
-        select(start, std::min(m_buffer.length(), start + m_buffer.lineLength(line) + 1));
+        const TextBuffer::Range line = motion().lineAt(offsetAt(at));
+        select(line.start, line.start + line.length);
         offerSelection();
     } else if (e->button() == Qt::LeftButton) {
         const qsizetype offset = offsetAt(at);
-        select(e->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
-        ensureVisible(m_caret);
+        select(e->modifiers() & Qt::ShiftModifier ? m_selection.anchor() : offset, offset);
+        ensureVisible(m_selection.caret());
         m_dragging = true;
     } else if (e->button() == Qt::MiddleButton
         && QGuiApplication::clipboard()->supportsSelection()) {
@@ -374,8 +334,7 @@ void TMemo::dragTo(QPoint p)
         h->setValue(h->value() + h->singleStep());
     const QPoint inside(
         std::clamp(p.x(), 0, view.width()), std::clamp(p.y(), 0, view.height() - 1));
-    const qsizetype anchor = m_anchor;
-    select(anchor, offsetAt(inside));
+    select(m_selection.anchor(), offsetAt(inside));
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *e)
@@ -412,26 +371,9 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
     m_doubleClicked.start();
     m_doubleClickPoint = e->position().toPoint();
     // The run of the character under the mouse: a word, blanks, or other marks.
-    const qsizetype offset = offsetAt(m_doubleClickPoint, false);
-    qsizetype from = offset;
-    qsizetype to = offset;
-    if (offset < m_buffer.length() && m_buffer.at(offset) != '\n') {
-        const int kind = charKind(offset);
-        while (from > 0 && m_buffer.at(from - 1) != '\n' && charKind(from - 1) == kind)
-            --from;
-        while (to < m_buffer.length() && m_buffer.at(to) != '\n' && charKind(to) == kind)
-            ++to;
-    }
-    select(from, to);
+    const TextBuffer::Range run = motion().runAt(offsetAt(m_doubleClickPoint, false));
+    select(run.start, run.start + run.length);
     offerSelection();
-}
-
-int TMemo::charKind(qsizetype offset) const
-{
-    const char c = m_buffer.at(offset);
-    if (c == ' ' || c == '\t')
-        return 1;
-    return isWordByte(offset) ? 0 : 2;
 }
 
 void TMemo::wheelEvent(QWheelEvent *e)
