@@ -1,11 +1,13 @@
 #include "bytefont.h"
 #include "core/text/codepage.h"
+#include "drain.h"
 #include "fileform.h"
 #include "memoclipboard.h"
 #include "nulpicture.h"
 #include "tmemo.h"
 #include "uitestmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -777,8 +779,13 @@ void TestMemo::dragPastTheEdgeScrolls()
     QTRY_VERIFY(memo->verticalScrollBar()->value() >= 5);
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, view->height() + 30));
     const int scrolled = memo->verticalScrollBar()->value();
-    QTest::qWait(200);
+    // Scrolling stops with the release: what was queued scrolls no further, and no timer
+    // but the caret's blink is left to scroll later.
+    drainEvents();
     QCOMPARE(memo->verticalScrollBar()->value(), scrolled);
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    for (const auto &timer : QAbstractEventDispatcher::instance()->registeredTimers(memo.get()))
+        QCOMPARE(timer.interval, blink);
     QCOMPARE(memo->selStart(), 0);
     // The selection reaches the last line in view.
     QVERIFY(memo->document().lineOf(memo->caret()) >= scrolled + 1);
