@@ -12,13 +12,6 @@ MemoPainter::MemoPainter(const TextBuffer &buffer, MemoLayout &layout)
 {
 }
 
-QPoint MemoPainter::pointOf(qsizetype offset, qsizetype firstLine, int left) const
-{
-    const qsizetype line = m_buffer.lineOf(offset);
-    const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
-    return {x + LeftMargin - left, TopMargin + int(line - firstLine) * m_font->lineHeight()};
-}
-
 QRect MemoPainter::paint(QPainter &painter, const QRect &dirty, const Frame &frame)
 {
     painter.fillRect(dirty, frame.paper);
@@ -39,8 +32,7 @@ QRect MemoPainter::paint(QPainter &painter, const QRect &dirty, const Frame &fra
     }
     if (!frame.caretShown)
         return {};
-    const QRect caret(
-        pointOf(frame.caret, frame.firstLine, frame.left), QSize(CaretWidth, m_font->lineHeight()));
+    const QRect caret(frame.caretAt, QSize(CaretWidth, m_font->lineHeight()));
     painter.fillRect(caret, frame.text);
     return caret;
 }
@@ -104,7 +96,7 @@ void MemoPainter::paintPreedit(QPainter &painter, const Frame &frame)
 {
     // Text an input method is still composing, underlined, in the room paintLine left at
     // the caret, as the bytes it will become.
-    const QPoint at = pointOf(frame.caret, frame.firstLine, frame.left);
+    const QPoint at = frame.caretAt;
     const QRect box(at, QSize(preeditWidth(frame.preedit), m_font->lineHeight()));
     painter.fillRect(box, frame.paper);
     std::vector<int> xs;

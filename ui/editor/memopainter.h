@@ -33,6 +33,8 @@ public:
         qsizetype selStart = 0;
         qsizetype selEnd = 0;
         qsizetype caret = 0;
+        // Where the caret stands in the view.
+        QPoint caretAt;
         bool caretShown = false;
         // Bytes an input method is composing, shown at the caret.
         QByteArrayView preedit;
@@ -46,8 +48,6 @@ public:
 
     void setFont(const ByteFont *font) { m_font = font; }
 
-    // Where the character at offset starts.
-    QPoint pointOf(qsizetype offset, qsizetype firstLine, int left) const;
     // Paints the dirty part of the view; gives where the caret was drawn, empty when it
     // was not.
     QRect paint(QPainter &painter, const QRect &dirty, const Frame &frame);

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int LeftMargin = MemoPainter::LeftMargin;
-constexpr int TopMargin = MemoPainter::TopMargin;
-constexpr int CaretWidth = MemoPainter::CaretWidth;
 // A line this long is not measured again on every edit.
 constexpr qsizetype LongLine = 1 << 16;
 
@@ -28,6 +25,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_layout(m_buffer)
     , m_widths(m_buffer, m_layout)
     , m_painter(m_buffer, m_layout)
+    , m_view(*this, m_buffer, m_layout)
 {
     TMemoAccessible::install();
     setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
@@ -83,7 +81,7 @@ void TMemo::textReplaced()
     m_widths.reset();
     m_lineCount = m_buffer.lineCount();
     updateContentWidth();
-    updateScrollBars();
+    m_view.updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
@@ -127,8 +125,8 @@ void TMemo::selectionChanged(qsizetype oldStart, qsizetype oldEnd)
     const qsizetype start = m_selection.start();
     const qsizetype end = m_selection.end();
     if (m_selectionShown && (oldStart != oldEnd || start != end)) {
-        updateOffsets(std::min(oldStart, start), std::max(oldStart, start));
-        updateOffsets(std::min(oldEnd, end), std::max(oldEnd, end));
+        m_view.updateOffsets(std::min(oldStart, start), std::max(oldStart, start));
+        m_view.updateOffsets(std::min(oldEnd, end), std::max(oldEnd, end));
     }
     TMemoAccessible::selectionChanged(this);
 }
@@ -151,7 +149,7 @@ bool TMemo::edit(
             m_widths.grew(line, cut);
         return false;
     }
-    ensureVisible(m_selection.caret());
+    m_view.ensureVisible(m_selection.caret());
     TMemoAccessible::textEdited(this, start, removedText, bytes);
     return true;
 }
@@ -178,15 +176,15 @@ void TMemo::documentChanged(const TextDocument::Change &change)
     }
     // A selection is shown where it was until it is painted again.
     if (!m_selection.isEmpty())
-        updateOffsets(m_selection.start(), m_selection.end());
+        m_view.updateOffsets(m_selection.start(), m_selection.end());
     m_selection.follow(change);
     m_goalX = -1;
     m_layout.edited(change.start, change.linesChanged);
     lineWidthsChanged(change);
-    updateScrollBars();
+    m_view.updateScrollBars();
     restartBlink();
     // The changed lines, and every line below them when lines came or went.
-    updateLines(m_buffer.lineOf(change.start),
+    m_view.updateLines(m_buffer.lineOf(change.start),
         change.linesChanged ? m_buffer.lineCount()
                             : m_buffer.lineOf(change.start + change.insertedLength));
     TMemoAccessible::textChanged(this);
@@ -237,7 +235,7 @@ void TMemo::replaceSel(const QString &text)
 void TMemo::undoLast()
 {
     if (m_document->undo())
-        ensureVisible(m_selection.caret());
+        m_view.ensureVisible(m_selection.caret());
 }
 
 void TMemo::cut()
@@ -300,64 +298,23 @@ void TMemo::fontChanged()
     m_font = std::move(byteFont);
     m_layout.setFont(m_font.get());
     m_painter.setFont(m_font.get());
+    m_view.setFont(m_font.get());
     if (sameWidths)
         m_widths.keepWidths(m_font.get());
     else
         m_widths.setFont(m_font.get());
     updateContentWidth();
-    updateScrollBars();
-    ensureVisible(m_selection.caret());
+    m_view.updateScrollBars();
+    m_view.ensureVisible(m_selection.caret());
     viewport()->update();
 }
 
 // ---- Geometry ----
 
-int TMemo::visibleLines() const
-{
-    return std::max(1, (viewport()->height() - TopMargin) / m_font->lineHeight());
-}
-
-qsizetype TMemo::firstLine() const
-{
-    return verticalScrollBar()->value();
-}
-
-void TMemo::updateContentWidth()
-{
-    const int width = m_widths.widest();
-    if (width == m_contentWidth)
-        return;
-    m_contentWidth = width;
-    updateScrollBars();
-}
-
-void TMemo::updateScrollBars()
-{
-    if (!m_font)
-        return;
-    const int lines = visibleLines();
-    const int width = viewport()->width();
-    const Bars bars{int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)), lines,
-        std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width), width,
-        m_font->averageWidth() * 2};
-    // Most keys change none of this; setting it anyway costs a good part of a key.
-    if (bars == m_bars)
-        return;
-    m_bars = bars;
-    QScrollBar *v = verticalScrollBar();
-    v->setRange(0, bars.vMax);
-    v->setPageStep(bars.vPage);
-    v->setSingleStep(1);
-    QScrollBar *h = horizontalScrollBar();
-    h->setRange(0, bars.hMax);
-    h->setPageStep(bars.hPage);
-    h->setSingleStep(bars.hStep);
-}
-
 void TMemo::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    updateScrollBars();
+    m_view.updateScrollBars();
 }
 
 void TMemo::scrollContentsBy(int, int)
@@ -365,60 +322,15 @@ void TMemo::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-QPoint TMemo::caretPoint() const
-{
-    return m_painter.pointOf(m_selection.caret(), firstLine(), horizontalScrollBar()->value());
-}
-
-QRect TMemo::characterRect(qsizetype offset)
-{
-    offset = std::clamp<qsizetype>(offset, 0, m_buffer.length());
-    const qsizetype line = m_buffer.lineOf(offset);
-    const qsizetype column = offset - m_buffer.lineStart(line);
-    const int x = m_layout.xAt(line, column);
-    const int next = column < m_buffer.lineLength(line) ? m_layout.xAt(line, column + 1) : x;
-    return {x + LeftMargin - horizontalScrollBar()->value(),
-        TopMargin + int(line - firstLine()) * m_font->lineHeight(), std::max(1, next - x),
-        m_font->lineHeight()};
-}
-
-qsizetype TMemo::offsetAt(QPoint p, bool nearest)
-{
-    const qsizetype line = std::clamp<qsizetype>(
-        firstLine() + std::floor(double(p.y() - TopMargin) / m_font->lineHeight()), 0,
-        m_buffer.lineCount() - 1);
-    const int x = p.x() - LeftMargin + horizontalScrollBar()->value();
-    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, nearest);
-}
-
 void TMemo::scrollCaret()
 {
-    ensureVisible(m_selection.caret());
+    m_view.ensureVisible(m_selection.caret());
 }
 
 void TMemo::takeFocus()
 {
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-}
-
-void TMemo::ensureVisible(qsizetype offset)
-{
-    const qsizetype line = m_buffer.lineOf(offset);
-    const int lines = visibleLines();
-    QScrollBar *v = verticalScrollBar();
-    if (line < firstLine())
-        v->setValue(int(line));
-    else if (line >= firstLine() + lines)
-        v->setValue(int(line - lines + 1));
-    const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
-    QScrollBar *h = horizontalScrollBar();
-    const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
-    // Like the edit control, a jump sideways brings a quarter of the view along.
-    if (x < h->value())
-        h->setValue(std::max(0, x - width / 4));
-    else if (x > h->value() + width)
-        h->setValue(x - width + width / 4);
 }
 
 // ---- Painting ----
@@ -428,14 +340,15 @@ void TMemo::paintEvent(QPaintEvent *e)
     QPainter painter(viewport());
     const QPalette &colors = palette();
     MemoPainter::Frame frame;
-    frame.firstLine = firstLine();
-    frame.left = horizontalScrollBar()->value();
+    frame.firstLine = m_view.firstLine();
+    frame.left = m_view.left();
     frame.view = viewport()->size();
     if (m_selectionShown) {
         frame.selStart = m_selection.start();
         frame.selEnd = m_selection.end();
     }
     frame.caret = m_selection.caret();
+    frame.caretAt = m_view.pointOf(frame.caret);
     frame.caretShown = hasFocus() && m_caretShown;
     frame.preedit = m_preedit;
     frame.text = m_textColor;
@@ -447,28 +360,8 @@ void TMemo::paintEvent(QPaintEvent *e)
 
 QRect TMemo::caretRect() const
 {
-    return {caretPoint(), QSize(CaretWidth, m_font->lineHeight())};
-}
-
-void TMemo::updateLines(qsizetype first, qsizetype last)
-{
-    // In rows from the top of the view, kept to the view and a row either side.
-    const qsizetype top = firstLine();
-    const qsizetype rows = visibleLines() + 2;
-    const auto row
-        = [&](qsizetype line) { return int(std::clamp<qsizetype>(line - top, -1, rows)); };
-    // The rows either side too: the old glyphs of these lines may reach into them.
-    const int lineHeight = m_font->lineHeight();
-    const int y = TopMargin + (row(first) - 1) * lineHeight;
-    const int bottom = TopMargin + (row(last) + 2) * lineHeight;
-    viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
-}
-
-void TMemo::updateOffsets(qsizetype from, qsizetype to)
-{
-    const qsizetype length = m_buffer.length();
-    updateLines(m_buffer.lineOf(std::clamp<qsizetype>(from, 0, length)),
-        m_buffer.lineOf(std::clamp<qsizetype>(to, 0, length)));
+    return {
+        m_view.pointOf(m_selection.caret()), QSize(MemoPainter::CaretWidth, m_font->lineHeight())};
 }
 
 // ---- The caret ----

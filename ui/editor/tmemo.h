@@ -8,6 +8,8 @@
 #include "core/text/textselection.h"
 #include "memolayout.h"
 #include "memopainter.h"
+#include "memoviewport.h"
+#include "memowheel.h"
 #include "memowidths.h"
 
 #include <QAbstractScrollArea>
@@ -83,10 +85,13 @@ public:
 
     // For the accessibility interface: where a character is drawn, in viewport
     // coordinates, and which offset lies at a viewport point.
-    QRect characterRect(qsizetype offset);
+    QRect characterRect(qsizetype offset) const { return m_view.characterRect(offset); }
     // With nearest, the character boundary nearest the point; without, the character
     // whose cell holds it.
-    qsizetype offsetAt(QPoint viewportPoint, bool nearest = true);
+    qsizetype offsetAt(QPoint viewportPoint, bool nearest = true) const
+    {
+        return m_view.offsetAt(viewportPoint, nearest);
+    }
     qsizetype caret() const { return m_selection.caret(); }
     // Selects [anchor, caret) or (caret, anchor] and shows the caret.
     void select(qsizetype anchor, qsizetype caret);
@@ -146,21 +151,11 @@ private:
 
     // Geometry.
     void fontChanged();
-    void updateScrollBars();
-    // Takes the widest line's width again and updates the scroll bars when it changed.
-    void updateContentWidth();
+    // Takes the widest line's width again; the scroll bars follow when it changed.
+    void updateContentWidth() { m_view.setContentWidth(m_widths.widest()); }
     // Resets the scrolling and the layout after the whole text is replaced.
     void textReplaced();
-    int visibleLines() const;
-    qsizetype firstLine() const;
-    QPoint caretPoint() const;
     QRect caretRect() const;
-    // Repaints lines first to last of the text where they are in view (last may lie past
-    // the end), and the rows either side of them.
-    void updateLines(qsizetype first, qsizetype last);
-    // Repaints the lines of the offsets from and to, and every line between.
-    void updateOffsets(qsizetype from, qsizetype to);
-    void ensureVisible(qsizetype offset);
     // The selection was [oldStart, oldEnd).
     void selectionChanged(qsizetype oldStart, qsizetype oldEnd);
     void restartBlink();
@@ -174,6 +169,7 @@ private:
     MemoLayout m_layout;
     MemoWidths m_widths;
     MemoPainter m_painter;
+    MemoViewport m_view;
     // The document's line count when the widths last followed it.
     qsizetype m_lineCount = 1;
     std::unique_ptr<ByteFont> m_font;
@@ -184,13 +180,6 @@ private:
 
     // The x the caret keeps on Up and Down across shorter lines; -1 when not set.
     int m_goalX = -1;
-    int m_contentWidth = 0;
-    // What the scroll bars were last given, so that an edit that changes none of it
-    // leaves them alone.
-    struct Bars {
-        int vMax = -1, vPage = -1, hMax = -1, hPage = -1, hStep = -1;
-        bool operator==(const Bars &) const = default;
-    } m_bars;
     bool m_caretShown = true;
     // Where the caret was last drawn, in the viewport; empty when it is not drawn.
     QRect m_caretDrawn;
@@ -201,8 +190,7 @@ private:
     QPoint m_dragPoint;
     QElapsedTimer m_doubleClicked;
     QPoint m_doubleClickPoint;
-    // What the wheel turned short of a whole line (y) or pixel (x).
-    QPointF m_wheelRest;
+    MemoWheel m_wheel;
     // Text an input method is composing, as the bytes it would become.
     QByteArray m_preedit;
 };

@@ -2,6 +2,7 @@
 #include "tmemo.h"
 
 #include "memoclipboard.h"
+#include "memoinputmethod.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -124,11 +125,11 @@ bool TMemo::handleMoveKey(QKeyEvent *e)
     } else if (pressed({K::MoveToPreviousLine, K::SelectPreviousLine}, extend)) {
         moveCaret(lineMove(-1), extend, true);
     } else if (pressed({K::MoveToNextPage, K::SelectNextPage}, extend)) {
-        const int page = visibleLines();
+        const int page = m_view.visibleLines();
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
         moveCaret(lineMove(page), extend, true);
     } else if (pressed({K::MoveToPreviousPage, K::SelectPreviousPage}, extend)) {
-        const int page = visibleLines();
+        const int page = m_view.visibleLines();
         verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
         moveCaret(lineMove(-page), extend, true);
     } else {
@@ -154,7 +155,7 @@ void TMemo::moveCaret(qsizetype to, bool extend, bool keepGoal)
     // Up and Down keep the x they started from across shorter lines.
     if (keepGoal)
         m_goalX = goal;
-    ensureVisible(m_selection.caret());
+    m_view.ensureVisible(m_selection.caret());
     if (extend)
         offerSelection();
 }
@@ -223,21 +224,11 @@ void TMemo::inputMethodEvent(QInputMethodEvent *e)
     // The commit string replaces the selection, or the stretch the event names around the
     // caret together with the selection: with an empty commit string that goes. What it
     // replaces is selected first, so that the caret ends after the commit string.
-    qsizetype from = m_selection.start();
-    qsizetype to = m_selection.end();
-    if (e->replacementLength() > 0 || e->replacementStart() != 0) {
-        const qsizetype length = m_buffer.length();
-        from = std::clamp<qsizetype>(m_selection.caret() + e->replacementStart(), 0, length);
-        to = std::clamp<qsizetype>(from + e->replacementLength(), 0, length);
-        if (!m_selection.isEmpty()) {
-            from = std::min(from, m_selection.start());
-            to = std::max(to, m_selection.end());
-        }
-    }
+    const TextBuffer::Range stretch = MemoInputMethod::replaced(*e, m_selection, m_buffer.length());
     const QByteArray commit = toPage(e->commitString());
-    if (from != to || !commit.isEmpty()) {
-        m_selection.select(from, to, m_buffer.length());
-        edit(from, to - from, commit, TextBuffer::EditKind::Typing);
+    if (stretch.length > 0 || !commit.isEmpty()) {
+        m_selection.select(stretch.start, stretch.start + stretch.length, m_buffer.length());
+        edit(stretch.start, stretch.length, commit, TextBuffer::EditKind::Typing);
     }
     m_preedit = toPage(e->preeditString());
     viewport()->update();
@@ -245,38 +236,14 @@ void TMemo::inputMethodEvent(QInputMethodEvent *e)
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    auto *self = const_cast<TMemo *>(this);
-    const qsizetype caret = m_selection.caret();
-    const qsizetype line = m_buffer.lineOf(caret);
-    const qsizetype lineStart = m_buffer.lineStart(line);
-    // Around the caret only: a line may be megabytes long.
-    constexpr qsizetype Around = 512;
-    const qsizetype from = std::max(lineStart, caret - Around);
-    const qsizetype to = std::min(lineStart + m_buffer.lineLength(line), caret + Around);
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
-    case Qt::ImCursorRectangle: {
-        const QRect rect(self->characterRect(caret).topLeft(), QSize(1, m_font->lineHeight()));
-        return rect.translated(viewport()->pos());
+    if (query == Qt::ImCursorRectangle) {
+        const QRect caret(m_view.pointOf(m_selection.caret()), QSize(1, m_font->lineHeight()));
+        return caret.translated(viewport()->pos());
     }
-    case Qt::ImFont:
+    if (query == Qt::ImFont)
         return font();
-    case Qt::ImCursorPosition:
-        return int(caret - from);
-    case Qt::ImAnchorPosition:
-        return int(std::clamp(m_selection.anchor(), from, to) - from);
-    case Qt::ImSurroundingText:
-        return m_page->decode(m_buffer.copy(from, to - from));
-    case Qt::ImCurrentSelection:
-        return selLength() <= Around ? selText() : QString();
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
+    return MemoInputMethod::query(query, m_buffer, *m_page, m_selection)
+        .value_or(QAbstractScrollArea::inputMethodQuery(query));
 }
 
 // ---- The mouse ----
@@ -295,7 +262,7 @@ void TMemo::mousePressEvent(QMouseEvent *e)
     } else if (e->button() == Qt::LeftButton) {
         const qsizetype offset = offsetAt(at);
         select(e->modifiers() & Qt::ShiftModifier ? m_selection.anchor() : offset, offset);
-        ensureVisible(m_selection.caret());
+        m_view.ensureVisible(m_selection.caret());
         m_dragging = true;
     } else if (e->button() == Qt::MiddleButton
         && QGuiApplication::clipboard()->supportsSelection()) {
@@ -379,30 +346,9 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
 void TMemo::wheelEvent(QWheelEvent *e)
 {
     e->accept();
-    // Shift turns the wheel sideways.
-    const bool sideways = e->modifiers() & Qt::ShiftModifier;
-    const auto turned = [sideways](QPoint p) { return sideways ? p.transposed() : p; };
-    const QPoint pixels = turned(e->pixelDelta());
-    const QPoint angle = turned(e->angleDelta());
-    // Touchpads and fine wheels send small steps: they add up until they make a line or a
-    // pixel, as in Qt's own scroll areas; a turn the other way starts afresh.
-    const auto add = [](double &sum, double step) {
-        if ((sum < 0 && step > 0) || (sum > 0 && step < 0))
-            sum = 0;
-        sum += step;
-        const double whole = std::trunc(sum);
-        sum -= whole;
-        return int(whole);
-    };
-    QPointF step; // in lines down and pixels right
-    if (!pixels.isNull()) {
-        step = QPointF(-pixels.x(), -double(pixels.y()) / m_font->lineHeight());
-    } else {
-        const double notches = QGuiApplication::styleHints()->wheelScrollLines() / 120.0;
-        step = QPointF(-angle.x() * notches * m_font->averageWidth(), -angle.y() * notches);
-    }
+    const QPoint steps = m_wheel.steps(*e, m_font->lineHeight(), m_font->averageWidth());
     QScrollBar *v = verticalScrollBar();
     QScrollBar *h = horizontalScrollBar();
-    v->setValue(v->value() + add(m_wheelRest.ry(), step.y()));
-    h->setValue(h->value() + add(m_wheelRest.rx(), step.x()));
+    v->setValue(v->value() + steps.y());
+    h->setValue(h->value() + steps.x());
 }

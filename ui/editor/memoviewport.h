@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class ByteFont;
+class MemoLayout;
+class QAbstractScrollArea;
+class TextBuffer;
+
+// Which part of the text the editor shows, and where: the lines in view, where an offset
+// is drawn and which offset lies at a point, the repaint of lines, scrolling an offset
+// into view, and the scroll bars' ranges for the text and its widest line. Points are in
+// viewport pixels; the view scrolls down by whole lines and across by pixels.
+class MemoViewport {
+public:
+    MemoViewport(QAbstractScrollArea &area, const TextBuffer &buffer, MemoLayout &layout);
+
+    void setFont(const ByteFont *font) { m_font = font; }
+
+    int visibleLines() const;
+    qsizetype firstLine() const;
+    // How far the view is scrolled across.
+    int left() const;
+
+    // Where the character at offset starts, and the cell it takes (one pixel wide at the
+    // end of a line).
+    QPoint pointOf(qsizetype offset) const;
+    QRect characterRect(qsizetype offset) const;
+    // With nearest, the character boundary nearest the point; without, the character
+    // whose cell holds it.
+    qsizetype offsetAt(QPoint point, bool nearest) const;
+
+    // Repaints lines first to last of the text where they are in view (last may lie past
+    // the end), and the rows either side of them.
+    void updateLines(qsizetype first, qsizetype last);
+    // Repaints the lines of the offsets from and to, and every line between.
+    void updateOffsets(qsizetype from, qsizetype to);
+    void ensureVisible(qsizetype offset);
+
+    // The widest line's width; the scroll bars follow when it changed.
+    void setContentWidth(int width);
+    void updateScrollBars();
+
+private:
+    QAbstractScrollArea &m_area;
+    const TextBuffer &m_buffer;
+    MemoLayout &m_layout;
+    const ByteFont *m_font = nullptr;
+    int m_contentWidth = 0;
+    // What the scroll bars were last given, so that an edit that changes none of it
+    // leaves them alone.
+    struct Bars {
+        int vMax = -1, vPage = -1, hMax = -1, hPage = -1, hStep = -1;
+        bool operator==(const Bars &) const = default;
+    } m_bars;
+};
