@@ -43,7 +43,7 @@ int child(const QString &mode, const QString &path)
         });
     } else if (mode == "load") {
         Bench::SilentDialogs dialogs;
-        TForm1 form(&dialogs, {}, page);
+        TForm1 form(&dialogs, {}, LocalePages(page));
         form.show();
         QCoreApplication::processEvents();
         ms = Bench::medianMs(1, [&] {
@@ -52,7 +52,7 @@ int child(const QString &mode, const QString &path)
         });
     } else if (mode == "save") {
         Bench::SilentDialogs dialogs;
-        TForm1 form(&dialogs, {path}, page);
+        TForm1 form(&dialogs, {path}, LocalePages(page));
         ms = Bench::medianMs(1, [&] { form.Save1Click(nullptr); });
     } else if (mode == "save-bare") {
         // Read and closed first, as the editor closes a file it has loaded: an open

@@ -88,7 +88,7 @@ int openAtLimit(const QString &path, const CodePage &page)
     const qint64 size = QFileInfo(path).size();
     QElapsedTimer t;
     t.start();
-    TForm1 form(&dialogs, {path}, page, size * 3 / 2);
+    TForm1 form(&dialogs, {path}, LocalePages(page), size * 3 / 2);
     form.show();
     idle();
     const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -132,7 +132,7 @@ int child(const QString &mode, const QString &path)
     Bench::SilentDialogs dialogs;
     QElapsedTimer t;
     t.start();
-    TForm1 form(&dialogs, {path}, page);
+    TForm1 form(&dialogs, {path}, LocalePages(page));
     form.show();
     idle();
     const double ms = double(t.nsecsElapsed()) / 1e6;
