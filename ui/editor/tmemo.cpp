@@ -348,9 +348,10 @@ void TMemo::paintEvent(QPaintEvent *e)
         frame.selEnd = m_selection.end();
     }
     frame.caret = m_selection.caret();
-    frame.caretAt = m_view.pointOf(frame.caret);
     frame.caretShown = hasFocus() && m_caretShown;
     frame.preedit = m_preedit;
+    if (frame.caretShown || !m_preedit.isEmpty())
+        frame.caretAt = m_view.pointOf(frame.caret);
     frame.text = m_textColor;
     frame.paper = colors.color(QPalette::Base);
     frame.highlight = colors.color(QPalette::Active, QPalette::Highlight);

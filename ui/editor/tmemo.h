@@ -6,6 +6,7 @@
 #include "core/text/textdocument.h"
 #include "core/text/textmotion.h"
 #include "core/text/textselection.h"
+#include "memokeys.h"
 #include "memolayout.h"
 #include "memopainter.h"
 #include "memoviewport.h"
@@ -81,7 +82,7 @@ public:
     void setTextColor(const QColor &color);
 
     // Keys that belong to commands of the window, not to the editor.
-    void setCommandKeys(const QList<QKeySequence> &keys) { m_commandKeys = keys; }
+    void setCommandKeys(const QList<QKeySequence> &keys) { m_keys.setCommandKeys(keys); }
 
     // For the accessibility interface: where a character is drawn, in viewport
     // coordinates, and which offset lies at a viewport point.
@@ -140,9 +141,7 @@ private:
     TextMotion motion() const { return TextMotion(m_buffer, *m_page); }
 
     // Keys.
-    bool isCommandKey(const QKeyEvent *e) const;
-    bool handleMoveKey(QKeyEvent *e);
-    bool handleEditKey(QKeyEvent *e);
+    void moveBy(MemoKeys::Key key);
     void moveCaret(qsizetype to, bool extend, bool keepGoal = false);
     // Offers the selection to the X11 primary selection, where there is one.
     void offerSelection();
@@ -176,7 +175,7 @@ private:
     // The widget's font that m_font was made from.
     QFont m_fontInUse;
     QColor m_textColor;
-    QList<QKeySequence> m_commandKeys;
+    MemoKeys m_keys;
 
     // The x the caret keeps on Up and Down across shorter lines; -1 when not set.
     int m_goalX = -1;

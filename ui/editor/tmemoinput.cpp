@@ -12,130 +12,115 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
-namespace {
-
-bool isTypedText(const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-} // namespace
-
-bool TMemo::isCommandKey(const QKeyEvent *e) const
-{
-    const QKeySequence pressed(e->keyCombination());
-    for (const QKeySequence &key : m_commandKeys) {
-        if (key == pressed)
-            return true;
-    }
-    return false;
-}
-
 bool TMemo::event(QEvent *e)
 {
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        // The window's commands win over the editor's own handling of these keys; text
-        // typed into the editor is its own.
-        const Qt::KeyboardModifiers mods
-            = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (isCommandKey(key) || (mods == Qt::NoModifier && isTypedText(key->text()))) {
-            e->accept();
-            return true;
-        }
+    // The window's commands win over the editor's own handling of these keys; text typed
+    // into the editor is its own.
+    if (e->type() == QEvent::ShortcutOverride
+        && m_keys.takesBeforeShortcuts(static_cast<QKeyEvent *>(e))) {
+        e->accept();
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *e)
 {
+    using A = MemoKeys::Action;
     e->accept();
-    if (isCommandKey(e)) {
+    const MemoKeys::Key key = m_keys.read(e);
+    switch (key.action) {
+    case A::None:
+        e->ignore();
+        break;
+    case A::Ignore:
+        break;
+    case A::Command:
         Q_EMIT commandKey(QKeySequence(e->keyCombination()));
-        return;
-    }
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    if ((e->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-        || (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        break;
+    case A::ContextMenu:
         Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
-        return;
-    }
-    // The edit control's second Undo key.
-    if (e->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
+        break;
+    case A::Undo:
         undoLast();
-        return;
-    }
-    if (handleMoveKey(e) || handleEditKey(e))
-        return;
-    // Tab inserts nothing, and Undo belongs to the window alone.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
-        return;
-    // Ctrl+Alt is AltGr on some keyboards and types text; Ctrl or Alt alone types nothing.
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    if (ctrl == alt && isTypedText(e->text())) {
+        break;
+    case A::Type:
         typeBytes(toPage(e->text()));
-        return;
+        break;
+    case A::Cut:
+        cut();
+        break;
+    case A::Copy:
+        copy();
+        break;
+    case A::Paste:
+        paste();
+        break;
+    case A::DeleteWordBack:
+    case A::Backspace:
+        deleteBackward(key.action == A::DeleteWordBack);
+        break;
+    case A::DeleteWordForward:
+    case A::Delete:
+        deleteForward(key.action == A::DeleteWordForward);
+        break;
+    case A::LineBreak:
+        typeBytes(QByteArray(1, '\n'));
+        break;
+    default:
+        moveBy(key);
     }
-    e->ignore();
 }
 
-bool TMemo::handleMoveKey(QKeyEvent *e)
+void TMemo::moveBy(MemoKeys::Key key)
 {
-    using K = QKeySequence;
+    using A = MemoKeys::Action;
     const qsizetype caret = m_selection.caret();
     const TextMotion by = motion();
-    struct Move {
-        K::StandardKey move;
-        K::StandardKey select;
-    };
-    const auto pressed = [e](Move m, bool &extend) {
-        extend = e->matches(m.select);
-        return extend || e->matches(m.move);
-    };
-    bool extend = false;
-    if (e->matches(K::SelectAll)) {
+    const bool extend = key.extend;
+    switch (key.action) {
+    case A::SelectAll:
         select(0, m_buffer.length());
         offerSelection();
-    } else if (pressed({K::MoveToNextChar, K::SelectNextChar}, extend)) {
+        break;
+    case A::CharRight:
         moveCaret(!extend && selLength() ? m_selection.end() : caret + 1, extend);
-    } else if (pressed({K::MoveToPreviousChar, K::SelectPreviousChar}, extend)) {
+        break;
+    case A::CharLeft:
         moveCaret(!extend && selLength() ? m_selection.start() : caret - 1, extend);
-    } else if (pressed({K::MoveToNextWord, K::SelectNextWord}, extend)) {
+        break;
+    case A::WordRight:
         moveCaret(by.wordRight(caret), extend);
-    } else if (pressed({K::MoveToPreviousWord, K::SelectPreviousWord}, extend)) {
+        break;
+    case A::WordLeft:
         moveCaret(by.wordLeft(caret), extend);
-    } else if (pressed({K::MoveToStartOfLine, K::SelectStartOfLine}, extend)
-        || pressed({K::MoveToStartOfBlock, K::SelectStartOfBlock}, extend)) {
+        break;
+    case A::LineStart:
         moveCaret(by.lineStart(caret), extend);
-    } else if (pressed({K::MoveToEndOfLine, K::SelectEndOfLine}, extend)
-        || pressed({K::MoveToEndOfBlock, K::SelectEndOfBlock}, extend)) {
+        break;
+    case A::LineEnd:
         moveCaret(by.lineEnd(caret), extend);
-    } else if (pressed({K::MoveToStartOfDocument, K::SelectStartOfDocument}, extend)) {
+        break;
+    case A::TextStart:
         moveCaret(0, extend);
-    } else if (pressed({K::MoveToEndOfDocument, K::SelectEndOfDocument}, extend)) {
+        break;
+    case A::TextEnd:
         moveCaret(m_buffer.length(), extend);
-    } else if (pressed({K::MoveToNextLine, K::SelectNextLine}, extend)) {
-        moveCaret(lineMove(1), extend, true);
-    } else if (pressed({K::MoveToPreviousLine, K::SelectPreviousLine}, extend)) {
-        moveCaret(lineMove(-1), extend, true);
-    } else if (pressed({K::MoveToNextPage, K::SelectNextPage}, extend)) {
-        const int page = m_view.visibleLines();
+        break;
+    case A::LineDown:
+    case A::LineUp:
+        moveCaret(lineMove(key.action == A::LineDown ? 1 : -1), extend, true);
+        break;
+    case A::PageDown:
+    case A::PageUp: {
+        const int page = (key.action == A::PageDown ? 1 : -1) * m_view.visibleLines();
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
         moveCaret(lineMove(page), extend, true);
-    } else if (pressed({K::MoveToPreviousPage, K::SelectPreviousPage}, extend)) {
-        const int page = m_view.visibleLines();
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
-        moveCaret(lineMove(-page), extend, true);
-    } else {
-        return false;
+        break;
     }
-    return true;
+    default:
+        break;
+    }
 }
 
 qsizetype TMemo::lineMove(qsizetype lines)
@@ -164,32 +149,6 @@ void TMemo::offerSelection()
 {
     if (selLength() > 0 && QGuiApplication::clipboard()->supportsSelection())
         MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
-}
-
-bool TMemo::handleEditKey(QKeyEvent *e)
-{
-    using K = QKeySequence;
-    if (e->matches(K::Cut)) {
-        cut();
-    } else if (e->matches(K::Copy)) {
-        copy();
-    } else if (e->matches(K::Paste)) {
-        paste();
-    } else if (e->matches(K::DeleteStartOfWord)) {
-        deleteBackward(true);
-    } else if (e->matches(K::DeleteEndOfWord)) {
-        deleteForward(true);
-    } else if (e->key() == Qt::Key_Backspace) {
-        deleteBackward(false);
-    } else if (e->matches(K::Delete)) {
-        deleteForward(false);
-    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // Shift+Return breaks the line like Return: the document knows one line break.
-        typeBytes(QByteArray(1, '\n'));
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void TMemo::deleteBackward(bool word)
