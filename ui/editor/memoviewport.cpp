@@ -4,6 +4,7 @@
 #include "core/text/textbuffer.h"
 #include "memolayout.h"
 #include "memopainter.h"
+#include "memoscrollbar.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -23,6 +24,23 @@ MemoViewport::MemoViewport(QAbstractScrollArea &area, const TextBuffer &buffer, 
     , m_buffer(buffer)
     , m_layout(layout)
 {
+}
+
+void MemoViewport::installScrollBars()
+{
+    m_area.setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
+    m_area.setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
+    m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QScrollBar *bar : {m_area.horizontalScrollBar(), m_area.verticalScrollBar()}) {
+        // Both bars are always shown: the scroll area's check whether to show or hide
+        // them, queued after every change of their range, would be an event-loop pass
+        // for nothing.
+        QObject::disconnect(
+            bar, SIGNAL(rangeChanged(int, int)), &m_area, SLOT(_q_showOrHideScrollBars()));
+        // The classic scroll bars cover their whole rectangle.
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 }
 
 int MemoViewport::visibleLines() const
@@ -105,6 +123,27 @@ void MemoViewport::ensureVisible(qsizetype offset)
         h->setValue(std::max(0, x - width / 4));
     else if (x > h->value() + width)
         h->setValue(x - width + width / 4);
+}
+
+void MemoViewport::scrollBy(QPoint steps)
+{
+    QScrollBar *v = m_area.verticalScrollBar();
+    QScrollBar *h = m_area.horizontalScrollBar();
+    v->setValue(v->value() + steps.y());
+    h->setValue(h->value() + steps.x());
+}
+
+QPoint MemoViewport::scrollToward(QPoint p)
+{
+    const QRect view = m_area.viewport()->rect();
+    const int step = m_area.horizontalScrollBar()->singleStep();
+    scrollBy({p.x() < 0             ? -step
+            : p.x() >= view.width() ? step
+                                    : 0,
+        p.y() < 0                    ? -1
+            : p.y() >= view.height() ? 1
+                                     : 0});
+    return {std::clamp(p.x(), 0, view.width()), std::clamp(p.y(), 0, view.height() - 1)};
 }
 
 void MemoViewport::setContentWidth(int width)

@@ -16,6 +16,8 @@ class MemoViewport {
 public:
     MemoViewport(QAbstractScrollArea &area, const TextBuffer &buffer, MemoLayout &layout);
 
+    // Gives the area the classic scroll bars, always shown.
+    void installScrollBars();
     void setFont(const ByteFont *font) { m_font = font; }
 
     int visibleLines() const;
@@ -37,6 +39,11 @@ public:
     // Repaints the lines of the offsets from and to, and every line between.
     void updateOffsets(qsizetype from, qsizetype to);
     void ensureVisible(qsizetype offset);
+    // Scrolls by pixels across (x) and lines down (y).
+    void scrollBy(QPoint steps);
+    // Scrolls a step toward a point past an edge of the view (a line, or a step across);
+    // gives the nearest point inside the view.
+    QPoint scrollToward(QPoint point);
 
     // The widest line's width; the scroll bars follow when it changed.
     void setContentWidth(int width);

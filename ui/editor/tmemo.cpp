@@ -1,7 +1,6 @@
 #include "tmemo.h"
 
 #include "memoclipboard.h"
-#include "memoscrollbar.h"
 #include "tmemoaccessible.h"
 
 #include <QAccessible>
@@ -28,14 +27,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_view(*this, m_buffer, m_layout)
 {
     TMemoAccessible::install();
-    setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
-    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Both bars are always shown: the scroll area's check whether to show or hide them,
-    // queued after every change of their range, would be an event-loop pass for nothing.
-    for (const QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
-        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    m_view.installScrollBars();
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptDrops(false);
@@ -47,9 +39,6 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     // paintEvent fills the whole viewport: a repaint of it need not paint the frame and
     // the scroll bars around it first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    // The classic scroll bars cover their whole rectangle too.
-    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
-    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
     m_lineCount = m_buffer.lineCount();
     fontChanged();

@@ -247,20 +247,7 @@ void TMemo::mouseMoveEvent(QMouseEvent *e)
 
 void TMemo::dragTo(QPoint p)
 {
-    const QRect view = viewport()->rect();
-    QScrollBar *v = verticalScrollBar();
-    QScrollBar *h = horizontalScrollBar();
-    if (p.y() < 0)
-        v->setValue(v->value() - 1);
-    else if (p.y() >= view.height())
-        v->setValue(v->value() + 1);
-    if (p.x() < 0)
-        h->setValue(h->value() - h->singleStep());
-    else if (p.x() >= view.width())
-        h->setValue(h->value() + h->singleStep());
-    const QPoint inside(
-        std::clamp(p.x(), 0, view.width()), std::clamp(p.y(), 0, view.height() - 1));
-    select(m_selection.anchor(), offsetAt(inside));
+    select(m_selection.anchor(), offsetAt(m_view.scrollToward(p)));
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *e)
@@ -305,9 +292,5 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
 void TMemo::wheelEvent(QWheelEvent *e)
 {
     e->accept();
-    const QPoint steps = m_wheel.steps(*e, m_font->lineHeight(), m_font->averageWidth());
-    QScrollBar *v = verticalScrollBar();
-    QScrollBar *h = horizontalScrollBar();
-    v->setValue(v->value() + steps.y());
-    h->setValue(h->value() + steps.x());
+    m_view.scrollBy(m_wheel.steps(*e, m_font->lineHeight(), m_font->averageWidth()));
 }
