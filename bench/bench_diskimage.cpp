@@ -64,7 +64,7 @@ int child(const QString &mode, const QString &image)
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
         ms = Bench::medianMs(1, [&] {
             LineText lines;
-            DosPath::locate(kFile)->read(qint64(1) << 30, lines, nullptr);
+            DosPath::locate(kFile)->read(qint64(1) << 30, lines);
         });
     }
     std::printf("%.3f %.2f\n", ms, Bench::peakRssMiB());

@@ -3,6 +3,7 @@
 #include "bootpadapplication.h"
 #include "classicstyle.h"
 #include "core/text/localepages.h"
+#include "errortexts.h"
 #include "platformtranslations.h"
 #include "tabout.h"
 #include "tform1.h"
@@ -22,7 +23,8 @@ BootpadProgram::BootpadProgram(BootpadApplication &app, const QStringList &args)
     m_about->hide();
     m_form1->setAbout(m_about.get());
     app.setOutOfMemoryHandler([this] {
-        m_dialogs.showError(m_form1.get(), QStringLiteral("Text exceeds memo capacity"));
+        m_dialogs.showError(
+            m_form1.get(), ErrorTexts::message(FileError::of(FileError::Kind::TooLarge)));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/document/startupfiles.h"
 #include "core/find/tfindreplace.h"
 #include "dialogsdocumentwindow.h"
+#include "errortexts.h"
 #include "glyphs.h"
 #include "interfacefont.h"
 #include "printjob.h"
@@ -190,8 +191,9 @@ void TForm1::buildEditor()
     Memo1->setText(QStringLiteral("\n"));
     Memo1->setModified(false);
     // A paste, a Replace All or a key the text cannot take is said, as a load is.
-    connect(m_text, &TextDocument::editRefused, this,
-        [this] { m_dialogs->showError(this, QStringLiteral("Text exceeds memo capacity")); });
+    connect(m_text, &TextDocument::editRefused, this, [this] {
+        m_dialogs->showError(this, ErrorTexts::message(FileError::of(FileError::Kind::TooLarge)));
+    });
     setFocusProxy(Memo1);
     Memo1->setFocus();
     // The Font dialog first offers the editor's own font.

@@ -16,10 +16,9 @@ qint64 resolvedMaxFileBytes(qint64 maxFileBytes)
     return maxFileBytes < 0 ? FileIO::defaultMaxFileSize() : maxFileBytes;
 }
 
-// The platform's message, with the system's reason on a line of its own.
-QString withReason(const QString &text, const QString &reason)
+FileError tooLarge()
 {
-    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+    return FileError::of(FileError::Kind::TooLarge);
 }
 
 } // namespace
@@ -47,11 +46,16 @@ void Document::startUp(const QStringList &args)
     const QString path = args.first();
     const std::unique_ptr<DriveFile> file = DosPath::locate(path);
     // A missing file is created, never one that exists replaced.
-    if (file->canOpenForReading() || file->createNew()) {
+    if (file->canOpenForReading()) {
         loadFrom(path, *file);
         return;
     }
-    m_window.showError(path + QString::fromUtf8("Не может быть открытым в данной программе"));
+    const FileError created = file->createNew();
+    if (!created.isError()) {
+        loadFrom(path, *file);
+        return;
+    }
+    m_window.showError(created.during(FileError::Action::StartUp, path));
     LoadDocument(StartupFiles::AutoexecBat);
 }
 
@@ -65,14 +69,9 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     const CodePage &pageBefore = m_text.codePage();
     try {
         LineText lines;
-        QString reason;
-        const FileIO::ReadStatus status = readLines(file, lines, reason);
-        if (status == FileIO::ReadStatus::CannotOpen) {
-            m_window.showError(withReason(QStringLiteral("Cannot open file %1").arg(path), reason));
-            return;
-        }
-        if (status == FileIO::ReadStatus::TooLarge) {
-            m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+        const FileError error = readLines(file, lines);
+        if (error.isError()) {
+            m_window.showError(error.during(FileError::Action::Open, path));
             return;
         }
         // The new file's page is set before its text comes in, so that the editor lays
@@ -82,7 +81,7 @@ void Document::loadFrom(const QString &path, DriveFile &file)
         if (!m_text.equals(lines.bytes)) {
             if (!m_text.setLines(std::move(lines))) {
                 m_text.setCodePage(pageBefore);
-                m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+                m_window.showError(tooLarge().during(FileError::Action::Open, path));
                 return;
             }
             m_text.setModified(false);
@@ -90,7 +89,7 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     } catch (const std::bad_alloc &) {
         // Memory ran out on the way into the editor; the document stays as it was.
         m_text.setCodePage(pageBefore);
-        m_window.showError(QStringLiteral("Text exceeds memo capacity"));
+        m_window.showError(tooLarge().during(FileError::Action::Open, path));
         return;
     }
     FileName = path;
@@ -98,33 +97,28 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     reportLeftoverCopies(file);
 }
 
-FileIO::ReadStatus Document::readLines(DriveFile &file, LineText &lines, QString &reason)
+FileError Document::readLines(DriveFile &file, LineText &lines)
 {
     // The early reading serves the first load only.
     const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
     if (early) {
         if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes)) {
             lines = std::move(*read);
-            return FileIO::ReadStatus::Ok;
+            return {};
         }
     }
-    return file.read(m_maxFileBytes, lines, &reason);
+    return file.read(m_maxFileBytes, lines);
 }
 
 void Document::reportLeftoverCopies(DriveFile &file)
 {
     const DriveFile::Leftovers left = file.leftovers();
-    QStringList notices;
-    if (!left.oldContent.isEmpty())
-        notices.append(QString::fromUtf8("Прерванное сохранение оставило копию прежнего "
-                                         "содержимого этого файла:\n")
-            + left.oldContent.join(QLatin1Char('\n')));
-    if (!left.newContent.isEmpty())
-        notices.append(QString::fromUtf8("Прерванное сохранение оставило временный файл с "
-                                         "новым содержимым этого файла:\n")
-            + left.newContent.join(QLatin1Char('\n')));
-    if (!notices.isEmpty())
-        m_window.showInformation(notices.join(QStringLiteral("\n\n")));
+    if (left.isEmpty())
+        return;
+    FileError notice = FileError::of(FileError::Kind::SaveCutShort, FileName);
+    notice.keptOldContent = left.oldContent;
+    notice.keptNewContent = left.newContent;
+    m_window.showInformation(notice);
 }
 
 bool Document::modified() const
@@ -134,7 +128,7 @@ bool Document::modified() const
 
 Document::Answer Document::AskSaveChanges()
 {
-    return m_window.askYesNoCancel(QString::fromUtf8("Сохранить изменения в %1?").arg(FileName));
+    return m_window.askSaveChanges(FileName);
 }
 
 bool Document::settleUnsavedChanges()
@@ -181,10 +175,9 @@ bool Document::write()
 {
     const TextDocument::Pieces text = m_text.all();
     DocumentFile::CrLfSource content(text.first, text.second);
-    QString reason;
-    if (!DosPath::locate(FileName)->write(content, &reason)) {
-        m_window.showError(
-            withReason(QStringLiteral("Cannot create file %1").arg(FileName), reason));
+    const FileError error = DosPath::locate(FileName)->write(content);
+    if (error.isError()) {
+        m_window.showError(error.during(FileError::Action::Save, FileName));
         return false;
     }
     m_text.setModified(false);
@@ -252,7 +245,8 @@ void Document::loadShortcutInWindowsDirectory(const QString &name)
     if (directory.isEmpty()) {
         // Without it there is no file to load; a path formed from nothing would name
         // another file altogether.
-        m_window.showError(QStringLiteral("Cannot open file %1").arg(name));
+        m_window.showError(
+            FileError::of(FileError::Kind::Failed).during(FileError::Action::Open, name));
         return;
     }
     loadShortcut(DosPath::inDirectory(directory, name));

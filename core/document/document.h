@@ -72,9 +72,8 @@ private:
     bool write();
     // Gives the text the page of the file's name; the bytes stay as they are.
     void applyCodePage();
-    // Reads file into lines, or takes them from the early reading; reason may say why it
-    // could not be opened.
-    FileIO::ReadStatus readLines(DriveFile &file, LineText &lines, QString &reason);
+    // Reads file into lines, or takes them from the early reading.
+    FileError readLines(DriveFile &file, LineText &lines);
 
     TextDocument &m_text;
     DocumentWindow &m_window;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/file/fileerror.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // What the document needs of its window: the file dialogs, the save question, the error
-// and information boxes and the caption.
+// and information boxes and the caption. The document says what happened; the window
+// words it.
 class DocumentWindow {
 public:
     enum class Answer { Yes, No, Cancel };
@@ -20,10 +23,10 @@ public:
     virtual std::optional<QString> saveFileName(
         const QString &initialName, const QString &startDirectory)
         = 0;
-    // The save question: Yes (default), No and Cancel.
-    virtual Answer askYesNoCancel(const QString &text) = 0;
-    virtual void showError(const QString &text) = 0;
-    // A notice with one OK button that is not an error.
-    virtual void showInformation(const QString &text) = 0;
+    // Whether to save the changes to fileName first: Yes (default), No and Cancel.
+    virtual Answer askSaveChanges(const QString &fileName) = 0;
+    virtual void showError(const FileError &error) = 0;
+    // A notice with one OK button that is not an error (what cut-short saves left).
+    virtual void showInformation(const FileError &notice) = 0;
     virtual void setCaption(const QString &text) = 0;
 };

@@ -73,7 +73,7 @@ std::unique_ptr<DriveFile> locate(const QString &path)
     }
     const QString host = toHost(path);
     if (host.isEmpty() && hasDriveLetter(path))
-        return DriveFile::refused(QStringLiteral("The path leads out of its drive"));
+        return DriveFile::refused(FileError::of(FileError::Kind::OutsideDrive, path));
     return DriveFile::onHost(host);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file/fileerror.h"
 #include "core/file/fileio.h"
 #include "core/text/linetext.h"
 
@@ -14,14 +15,14 @@ class DriveFile {
 public:
     virtual ~DriveFile() = default;
 
-    // Reads the whole file into lines (set only on success); reason may say why it
-    // could not be opened.
-    virtual FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) = 0;
+    // Reads the whole file into lines (set only on success); a file larger than maxBytes,
+    // or one memory cannot hold, is refused as TooLarge.
+    virtual FileError read(qint64 maxBytes, LineText &lines) = 0;
     virtual bool canOpenForReading() = 0;
     // Creates the file empty; never replaces one that exists.
-    virtual bool createNew() = 0;
+    virtual FileError createNew() = 0;
     // Replaces the file's content so that it is the old one or the new one, never half.
-    virtual bool write(FileIO::Source &source, QString *reason) = 0;
+    virtual FileError write(FileIO::Source &source) = 0;
     // What saves killed before they finished left behind, for the user to be told: copies
     // of the content the file had before, and temporaries holding what was being written.
     struct Leftovers {
@@ -35,6 +36,6 @@ public:
 
     // A file in a host folder.
     static std::unique_ptr<DriveFile> onHost(const QString &hostPath);
-    // A name that must not be used: nothing is read, created or written, for reason.
-    static std::unique_ptr<DriveFile> refused(const QString &reason);
+    // A name that must not be used: nothing is read, created or written, for why.
+    static std::unique_ptr<DriveFile> refused(const FileError &why);
 };

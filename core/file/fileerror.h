@@ -34,9 +34,28 @@ struct FileError {
         HelperTimedOut,
         // The new content did not read back the same from the image.
         ReadBackMismatch,
+        // It failed, and the system gave no reason to tell (a host file that cannot be
+        // opened for reading).
+        Failed,
+        // The path, its links followed, leads out of its drive's folder.
+        OutsideDrive,
+        // Saves killed before they finished left copies behind (keptOldContent,
+        // keptNewContent): a notice when the file is loaded, not a failure.
+        SaveCutShort,
+        // A reason the disk-image code still words itself, carried in detail.
+        Worded,
+    };
+
+    // What the user asked for when it failed, which the message names.
+    enum class Action {
+        Open,
+        Save,
+        // The file the command line names, neither readable nor creatable at start-up.
+        StartUp,
     };
 
     Kind kind = Kind::None;
+    Action action = Action::Open;
     QString path; // the file as the user named it, or its host path
     QString image; // the disk image holding it, when there is one
     QString holder; // the program holding the image
@@ -48,6 +67,16 @@ struct FileError {
     QStringList keptNewContent;
 
     bool isError() const { return kind != Kind::None; }
+    bool operator==(const FileError &) const = default;
+
+    // The same error as what happened when the user did action on the file named path.
+    FileError during(Action what, const QString &name) const
+    {
+        FileError e = *this;
+        e.action = what;
+        e.path = name;
+        return e;
+    }
 
     static FileError system(const QString &path, int sysErrno)
     {
@@ -62,6 +91,13 @@ struct FileError {
         FileError e;
         e.kind = kind;
         e.path = path;
+        return e;
+    }
+    static FileError worded(const QString &detail)
+    {
+        FileError e;
+        e.kind = Kind::Worded;
+        e.detail = detail;
         return e;
     }
 };

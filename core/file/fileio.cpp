@@ -24,10 +24,10 @@ QString cacheFolder()
     return home.isEmpty() ? QString() : home + QLatin1String("/.cache/bootpad");
 }
 
-bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason)
+FileError writeFile(const QString &hostPath, const QByteArray &bytes)
 {
     BytesSource source(bytes);
-    return writeFile(hostPath, source, reason);
+    return writeFile(hostPath, source);
 }
 
 qint64 defaultMaxFileSize()

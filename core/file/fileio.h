@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file/fileerror.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -65,7 +67,7 @@ bool canOpenForReading(const QString &hostPath);
 QString resolvedPath(const QString &hostPath);
 
 // Creates a new empty file; never replaces or truncates an existing one.
-bool createNew(const QString &hostPath);
+FileError createNew(const QString &hostPath);
 
 // Replaces the file's content with bytes so that the file is either the old one or the
 // new one, never half-written: a temporary file beside it is synced and renamed over it,
@@ -76,9 +78,10 @@ bool createNew(const QString &hostPath);
 // new one is on disk. A file the user may not write, and anything but a regular file, is
 // refused, as is a link another user put in a shared sticky folder (like /tmp).
 // Temporary files abandoned by earlier, killed saves into the same directory are
-// removed, and so is a copy a killed save left. On failure reason says why.
-bool writeFile(const QString &hostPath, Source &source, QString *reason = nullptr);
-bool writeFile(const QString &hostPath, const QByteArray &bytes, QString *reason = nullptr);
+// removed, and so is a copy a killed save left. The error says why it failed, and names
+// the copy of the old content a failure left behind.
+FileError writeFile(const QString &hostPath, Source &source);
+FileError writeFile(const QString &hostPath, const QByteArray &bytes);
 
 // The copy of the old content of hostPath that an in-place save killed before it
 // finished left behind (beside the file or in the user's cache folder), as a host path;

@@ -47,11 +47,9 @@ qint64 physicalMemory()
 
 namespace Unix {
 
-bool fail(QString *reason, int err)
+FileError fail(const QByteArray &path, int err)
 {
-    if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(err));
-    return false;
+    return FileError::system(HostPath::fromNative(path), err);
 }
 
 void step(const char *name)
@@ -278,13 +276,15 @@ bool readLinkTarget(const QByteArray &path, const struct stat &st, QByteArray &t
 
 // Follows symbolic links to the name they finally lead to, whether or not a file of that
 // name exists yet, so that a save through a dangling link creates the link's target.
-bool resolveLinks(QByteArray &path)
+// refused is set when a link was not followed for where it lies.
+bool resolveLinks(QByteArray &path, bool *refused)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st { };
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
         if (!mayFollowLink(path, st)) {
+            *refused = true;
             errno = EACCES;
             return false;
         }
@@ -394,8 +394,8 @@ bool copyOwnerAndMode(int fd, const struct stat *old)
 // Writes a temporary file beside path and renames it over path. Sets couldNotStart when
 // the temporary file cannot be made, or could not belong to the file's owner, so that
 // the caller may write in place instead.
-bool replaceAtomically(const QByteArray &path, Source &source, const struct stat *old,
-    bool *couldNotStart, QString *reason)
+FileError replaceAtomically(
+    const QByteArray &path, Source &source, const struct stat *old, bool *couldNotStart)
 {
     const QByteArray dir = directoryOf(path);
     removeAbandonedTemporaries(dir);
@@ -403,7 +403,7 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     if (!createTemporary(
             dir, dir + '/' + kTempPrefix + QByteArray(kTempSuffixLength, 'X'), temporary)) {
         *couldNotStart = true;
-        return fail(reason, errno);
+        return fail(path, errno);
     }
     const int fd = temporary.fd;
     // Held while we write: a later save tells a leftover of a killed save by its free lock.
@@ -415,7 +415,7 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     if (ok && !copyOwnerAndMode(fd, old)) {
         discardTemporary(temporary);
         *couldNotStart = old != nullptr;
-        return fail(reason, EPERM);
+        return fail(path, EPERM);
     }
     if (ok && ::fsync(fd) != 0) {
         ok = false;
@@ -439,10 +439,10 @@ bool replaceAtomically(const QByteArray &path, Source &source, const struct stat
     }
     if (!ok) {
         discardTemporary(temporary);
-        return fail(reason, err);
+        return fail(path, err);
     }
     syncDirectory(dir);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -481,39 +481,42 @@ bool canOpenForReading(const QString &hostPath)
     return true;
 }
 
-bool writeFile(const QString &hostPath, Source &source, QString *reason)
+FileError writeFile(const QString &hostPath, Source &source)
 {
     QByteArray path;
     if (!toNative(hostPath, path))
-        return fail(reason, ENOENT);
+        return FileError::system(hostPath, ENOENT);
     // Write through a symbolic link to the file it names.
-    if (!resolveLinks(path))
-        return fail(reason, errno);
+    bool refusedLink = false;
+    if (!resolveLinks(path, &refusedLink)) {
+        FileError error = fail(path, errno);
+        if (refusedLink)
+            error.kind = FileError::Kind::LinkRefused;
+        return error;
+    }
 
     struct stat st { };
     const bool exists = ::stat(path.constData(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode))
-            return fail(reason, EISDIR);
+            return fail(path, EISDIR);
         // Writing into a FIFO or a device could block or reach hardware.
-        if (!S_ISREG(st.st_mode)) {
-            if (reason)
-                *reason = QStringLiteral("Not a regular file");
-            return false;
-        }
+        if (!S_ISREG(st.st_mode))
+            return FileError::of(FileError::Kind::NotRegularFile, HostPath::fromNative(path));
         if (!userMayWrite(path, st))
-            return fail(reason, EACCES);
+            return fail(path, EACCES);
         if (st.st_nlink > 1)
-            return writeInPlace(path, source, reason);
+            return writeInPlace(path, source);
     }
     bool couldNotStart = false;
-    if (replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart, reason)) {
+    const FileError error = replaceAtomically(path, source, exists ? &st : nullptr, &couldNotStart);
+    if (!error.isError()) {
         removeLeftoverCopies(path);
-        return true;
+        return error;
     }
     if (exists && couldNotStart)
-        return writeInPlace(path, source, reason);
-    return false;
+        return writeInPlace(path, source);
+    return error;
 }
 
 namespace {
@@ -582,17 +585,17 @@ QString resolvedPath(const QString &hostPath)
     return HostPath::fromNative(resolved);
 }
 
-bool createNew(const QString &hostPath)
+FileError createNew(const QString &hostPath)
 {
     QByteArray path;
     if (!toNative(hostPath, path))
-        return false;
+        return FileError::system(hostPath, ENOENT);
     const int fd = ::open(
         path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return fail(path, errno);
     ::close(fd);
-    return true;
+    return {};
 }
 
 } // namespace FileIO

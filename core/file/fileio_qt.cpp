@@ -71,7 +71,7 @@ bool canOpenForReading(const QString &hostPath)
     return !hostPath.isEmpty() && QFileInfo(hostPath).isFile() && file.open(QIODevice::ReadOnly);
 }
 
-bool writeFile(const QString &hostPath, Source &source, QString *reason)
+FileError writeFile(const QString &hostPath, Source &source)
 {
     QSaveFile file(hostPath);
     bool ok = file.open(QIODevice::WriteOnly);
@@ -80,11 +80,11 @@ bool writeFile(const QString &hostPath, Source &source, QString *reason)
     for (qsizetype n; ok && (n = source.read(buffer.data(), qsizetype(buffer.size()))) > 0;)
         ok = file.write(buffer.data(), n) == n;
     if (!ok || !file.commit()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
+        FileError error = FileError::system(hostPath, 0);
+        error.detail = file.errorString();
+        return error;
     }
-    return true;
+    return {};
 }
 
 QString resolvedPath(const QString &hostPath)
@@ -94,10 +94,14 @@ QString resolvedPath(const QString &hostPath)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-bool createNew(const QString &hostPath)
+FileError createNew(const QString &hostPath)
 {
     QFile file(hostPath);
-    return !hostPath.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!hostPath.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    FileError error = FileError::system(hostPath, 0);
+    error.detail = file.errorString();
+    return error;
 }
 
 QString leftoverCopy(const QString &)

@@ -254,17 +254,17 @@ void finishCopy(Copy &copy, bool remove)
 
 namespace Unix {
 
-bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
+FileError writeInPlace(const QByteArray &path, Source &source)
 {
     // The name was resolved already: a link put there since is not followed.
     const int fd
         = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return fail(reason, errno);
+        return fail(path, errno);
     struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(reason, EINVAL);
+        return fail(path, EINVAL);
     }
     const qint64 size = sizeOf(source);
     int err = 0;
@@ -272,28 +272,27 @@ bool writeInPlace(const QByteArray &path, Source &source, QString *reason)
     if (!reserveSpace(fd, size)) {
         err = errno;
         ::close(fd);
-        return fail(reason, err);
+        return fail(path, err);
     }
     if (!makeCopy(fd, path, copy, err)) {
         releaseSpace(fd, st.st_size, size);
         ::close(fd);
-        return fail(reason, err);
+        return fail(path, err);
     }
     step("copy-made");
     if (writeNewContent(fd, source, size)) {
         ::close(fd);
         finishCopy(copy, true);
-        return true;
+        return {};
     }
     err = errno;
     const bool restored = restoreOldContent(copy.fd, fd, st.st_size);
     ::close(fd);
     finishCopy(copy, restored);
-    fail(reason, err);
-    if (!restored && reason)
-        *reason
-            += QStringLiteral("\nThe old content is kept in ") + HostPath::fromNative(copy.name);
-    return false;
+    FileError error = fail(path, err);
+    if (!restored)
+        error.keptOldContent.append(HostPath::fromNative(copy.name));
+    return error;
 }
 
 void removeLeftoverCopies(const QByteArray &path)

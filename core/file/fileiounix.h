@@ -11,8 +11,8 @@
 
 namespace FileIO::Unix {
 
-// Sets reason to the system's text for err; returns false.
-bool fail(QString *reason, int err);
+// The system's refusal err of path.
+FileError fail(const QByteArray &path, int err);
 // Reports a step of a save to the test hook, if any.
 void step(const char *name);
 // The directory part of a native path ("." for a bare name).
@@ -26,7 +26,7 @@ bool writeAllTo(int fd, Source &source);
 // The number of bytes source gives.
 qint64 sizeOf(Source &source);
 // Writes the file in place, keeping a copy of its old content until the new one is safe.
-bool writeInPlace(const QByteArray &path, Source &source, QString *reason);
+FileError writeInPlace(const QByteArray &path, Source &source);
 // Removes the copies of path's old content that killed saves left, now that a save of it
 // succeeded.
 void removeLeftoverCopies(const QByteArray &path);

@@ -6,29 +6,19 @@ namespace {
 
 class RefusedFile : public DriveFile {
 public:
-    explicit RefusedFile(const QString &reason)
-        : m_reason(reason)
+    explicit RefusedFile(const FileError &why)
+        : m_why(why)
     {
     }
-    FileIO::ReadStatus read(qint64, LineText &, QString *reason) override
-    {
-        if (reason)
-            *reason = m_reason;
-        return FileIO::ReadStatus::CannotOpen;
-    }
+    FileError read(qint64, LineText &) override { return m_why; }
     bool canOpenForReading() override { return false; }
-    bool createNew() override { return false; }
-    bool write(FileIO::Source &, QString *reason) override
-    {
-        if (reason)
-            *reason = m_reason;
-        return false;
-    }
+    FileError createNew() override { return m_why; }
+    FileError write(FileIO::Source &) override { return m_why; }
     Leftovers leftovers() override { return {}; }
     QString hostPath() const override { return QString(); }
 
 private:
-    QString m_reason;
+    FileError m_why;
 };
 
 } // namespace
@@ -38,14 +28,22 @@ std::unique_ptr<DriveFile> DriveFile::onHost(const QString &hostPath)
     return std::make_unique<HostFile>(hostPath);
 }
 
-std::unique_ptr<DriveFile> DriveFile::refused(const QString &reason)
+std::unique_ptr<DriveFile> DriveFile::refused(const FileError &why)
 {
-    return std::make_unique<RefusedFile>(reason);
+    return std::make_unique<RefusedFile>(why);
 }
 
-FileIO::ReadStatus HostFile::read(qint64 maxBytes, LineText &lines, QString *)
+FileError HostFile::read(qint64 maxBytes, LineText &lines)
 {
-    return LineReader::read(m_path, maxBytes, lines);
+    switch (LineReader::read(m_path, maxBytes, lines)) {
+    case FileIO::ReadStatus::Ok:
+        return {};
+    case FileIO::ReadStatus::TooLarge:
+        return FileError::of(FileError::Kind::TooLarge, m_path);
+    case FileIO::ReadStatus::CannotOpen:
+        break;
+    }
+    return FileError::of(FileError::Kind::Failed, m_path);
 }
 
 bool HostFile::canOpenForReading()
@@ -53,14 +51,14 @@ bool HostFile::canOpenForReading()
     return FileIO::canOpenForReading(m_path);
 }
 
-bool HostFile::createNew()
+FileError HostFile::createNew()
 {
     return FileIO::createNew(m_path);
 }
 
-bool HostFile::write(FileIO::Source &source, QString *reason)
+FileError HostFile::write(FileIO::Source &source)
 {
-    return FileIO::writeFile(m_path, source, reason);
+    return FileIO::writeFile(m_path, source);
 }
 
 DriveFile::Leftovers HostFile::leftovers()

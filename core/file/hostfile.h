@@ -9,10 +9,10 @@ public:
         : m_path(hostPath)
     {
     }
-    FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) override;
+    FileError read(qint64 maxBytes, LineText &lines) override;
     bool canOpenForReading() override;
-    bool createNew() override;
-    bool write(FileIO::Source &source, QString *reason) override;
+    FileError createNew() override;
+    FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
     QString hostPath() const override { return m_path; }
 

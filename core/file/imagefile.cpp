@@ -155,7 +155,21 @@ bool ImageFile::lookUp(Lookup &lookup, QString *reason)
     return true;
 }
 
-FileIO::ReadStatus ImageFile::read(qint64 maxBytes, LineText &lines, QString *reason)
+FileError ImageFile::read(qint64 maxBytes, LineText &lines)
+{
+    QString reason;
+    switch (readLines(maxBytes, lines, &reason)) {
+    case FileIO::ReadStatus::Ok:
+        return {};
+    case FileIO::ReadStatus::TooLarge:
+        return FileError::of(FileError::Kind::TooLarge);
+    case FileIO::ReadStatus::CannotOpen:
+        break;
+    }
+    return FileError::worded(reason);
+}
+
+FileIO::ReadStatus ImageFile::readLines(qint64 maxBytes, LineText &lines, QString *reason)
 {
     Lookup lookup;
     if (!lookUp(lookup, reason))
@@ -185,7 +199,12 @@ bool ImageFile::canOpenForReading()
     return lookUp(lookup, nullptr) && lookup.found && !lookup.entry.directory;
 }
 
-bool ImageFile::createNew()
+FileError ImageFile::createNew()
+{
+    return createEmpty() ? FileError() : FileError::of(FileError::Kind::Failed);
+}
+
+bool ImageFile::createEmpty()
 {
     Lookup lookup;
     if (!lookUp(lookup, nullptr) || lookup.found)
@@ -329,7 +348,13 @@ bool ImageFile::replaceOld(const Lookup &lookup, const QString &temporary, QStri
     return true;
 }
 
-bool ImageFile::write(FileIO::Source &source, QString *reason)
+FileError ImageFile::write(FileIO::Source &source)
+{
+    QString reason;
+    return writeContent(source, &reason) ? FileError() : FileError::worded(reason);
+}
+
+bool ImageFile::writeContent(FileIO::Source &source, QString *reason)
 {
     Lookup lookup;
     if (!lookUp(lookup, reason))

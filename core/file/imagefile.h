@@ -18,10 +18,10 @@ public:
     // path: the file inside the volume, "/WINDOWS/win.ini".
     ImageFile(const QString &imagePath, const DiskImage::Volume &volume, const QString &path);
 
-    FileIO::ReadStatus read(qint64 maxBytes, LineText &lines, QString *reason) override;
+    FileError read(qint64 maxBytes, LineText &lines) override;
     bool canOpenForReading() override;
-    bool createNew() override;
-    bool write(FileIO::Source &source, QString *reason) override;
+    FileError createNew() override;
+    FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
     QString hostPath() const override { return m_imagePath; }
 
@@ -37,6 +37,9 @@ private:
         // The found entry's attribute letters, once checkBeforeWriting has read them.
         QString attributes;
     };
+    FileIO::ReadStatus readLines(qint64 maxBytes, LineText &lines, QString *reason);
+    bool createEmpty();
+    bool writeContent(FileIO::Source &source, QString *reason);
     bool usable(QString *reason) const;
     bool lookUp(Lookup &lookup, QString *reason);
     bool checkBeforeWriting(Lookup &lookup, qint64 size, QString *reason);

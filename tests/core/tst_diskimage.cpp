@@ -4,6 +4,7 @@
 #include "core/file/fileio.h"
 #include "core/file/imagefile.h"
 #include "diskimagefixture.h"
+#include "fileerrorprint.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -67,9 +68,8 @@ void killAt(const char *step)
 int saveAndDie(const QString &path, const QByteArray &bytes)
 {
     FileIO::setStepHook(killAt);
-    QString reason;
     FileIO::BytesSource source(bytes);
-    return DosPath::locate(path)->write(source, &reason) ? 0 : 1;
+    return DosPath::locate(path)->write(source).isError() ? 1 : 0;
 }
 
 // Holds the image open until stdin closes: "write" for writing, "ofd" with a shared OFD
@@ -135,23 +135,24 @@ QByteArray loaded(
     const QString &path, QString *reason = nullptr, FileIO::ReadStatus *status = nullptr)
 {
     LineText lines;
-    QString why;
-    const FileIO::ReadStatus read = DosPath::locate(path)->read(1 << 20, lines, &why);
+    const FileError error = DosPath::locate(path)->read(1 << 20, lines);
     if (reason)
-        *reason = why;
-    if (status)
-        *status = read;
-    return read == FileIO::ReadStatus::Ok ? lines.bytes : QByteArray("<not loaded>");
+        *reason = error.detail;
+    if (status) {
+        *status = !error.isError()                    ? FileIO::ReadStatus::Ok
+            : error.kind == FileError::Kind::TooLarge ? FileIO::ReadStatus::TooLarge
+                                                      : FileIO::ReadStatus::CannotOpen;
+    }
+    return error.isError() ? QByteArray("<not loaded>") : lines.bytes;
 }
 
 bool saved(const QString &path, const QByteArray &bytes, QString *reason = nullptr)
 {
     FileIO::BytesSource source(bytes);
-    QString why;
-    const bool ok = DosPath::locate(path)->write(source, &why);
+    const FileError error = DosPath::locate(path)->write(source);
     if (reason)
-        *reason = why;
-    return ok;
+        *reason = error.detail;
+    return !error.isError();
 }
 
 // Entries a save leaves in a directory while it works: BPxxxxxx.TMP.
@@ -251,7 +252,7 @@ void TestDiskImage::refusedImageGetsNothingWritten()
     QString reason;
     QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
     QVERIFY2(reason.contains("qcow2"), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
 }
 
@@ -334,15 +335,15 @@ void TestDiskImage::missingFileIsCreated()
     QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
     const std::unique_ptr<DriveFile> file = DosPath::locate("C:\\windows\\new.ini");
     QVERIFY(!file->canOpenForReading());
-    QVERIFY(file->createNew());
-    QVERIFY(!file->createNew()); // never replaces what is there
+    QCOMPARE(file->createNew(), FileError());
+    QVERIFY(file->createNew().isError()); // never replaces what is there
     QVERIFY(file->canOpenForReading());
     QVERIFY(drive.listing("WINDOWS").contains("::/WINDOWS/NEW.INI\n"));
     QVERIFY(saved("C:\\windows\\new.ini", "[new]\r\n"));
     QCOMPARE(drive.file("WINDOWS/NEW.INI"), QByteArray("[new]\r\n"));
     // A file whose folder is missing cannot be created.
-    QVERIFY(!DosPath::locate("C:\\NOWHERE\\X.INI")->createNew());
-    QVERIFY(!DosPath::locate("C:\\WINDOWS\\*.INI")->createNew());
+    QVERIFY(DosPath::locate("C:\\NOWHERE\\X.INI")->createNew().isError());
+    QVERIFY(DosPath::locate("C:\\WINDOWS\\*.INI")->createNew().isError());
     QVERIFY(drive.fsck().isEmpty());
 }
 
@@ -452,7 +453,7 @@ void TestDiskImage::imageInUseRefusesSave()
     QString reason;
     QVERIFY(!saved("C:\\CONFIG.SYS", "x", &reason));
     QVERIFY2(reason.contains(QString::number(holder.processId())), qPrintable(reason));
-    QVERIFY(!DosPath::locate("C:\\NEW.TXT")->createNew());
+    QVERIFY(DosPath::locate("C:\\NEW.TXT")->createNew().isError());
     QCOMPARE(digest(drive.image), before);
     // Reading stays allowed.
     QCOMPARE(loaded("C:\\CONFIG.SYS"), lf(kConfig));

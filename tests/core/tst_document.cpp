@@ -4,6 +4,7 @@
 #include "core/text/localepages.h"
 #include "core/text/textdocument.h"
 #include "currentdir.h"
+#include "fileerrorprint.h"
 #include "testfiles.h"
 #include "testprefix.h"
 
@@ -12,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 using Answer = DocumentWindow::Answer;
+using Kind = FileError::Kind;
+using Action = FileError::Action;
 
 namespace {
 
@@ -43,28 +47,32 @@ public:
         saveOffered.append({initialName, startDirectory});
         return save.isEmpty() ? std::nullopt : save.takeFirst();
     }
-    Answer askYesNoCancel(const QString &text) override
+    Answer askSaveChanges(const QString &fileName) override
     {
-        questions.append(text);
+        questions.append(fileName);
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
-    void showError(const QString &text) override { errors.append(text); }
-    void showInformation(const QString &text) override { notices.append(text); }
+    void showError(const FileError &error) override { errors.append(error); }
+    void showInformation(const FileError &notice) override { notices.append(notice); }
     void setCaption(const QString &text) override { caption = text; }
 
     QList<std::optional<QString>> open;
     QList<std::optional<QString>> save;
     QList<Answer> answers;
-    QStringList questions;
-    QStringList notices;
-    QStringList errors;
+    QStringList questions; // the files asked about
+    QList<FileError> notices;
+    QList<FileError> errors;
     QStringList openOffered;
     QStringList openFilters;
     QList<QStringList> saveOffered;
     QString caption = QStringLiteral("Bootpad");
 };
 
-const QString kSaveQuestion = QString::fromUtf8("Сохранить изменения в %1?");
+// The error the window is given when action on the file named path failed for kind.
+FileError failed(Kind kind, Action action, const QString &path)
+{
+    return FileError::of(kind).during(action, path);
+}
 
 } // namespace
 
@@ -181,8 +189,11 @@ void TestDocument::startUp()
     QVERIFY(!doc.modified());
     QCOMPARE(m_window->errors.size(), errors);
     if (errors) {
-        QCOMPARE(m_window->errors.at(0),
-            local(arg) + QString::fromUtf8("Не может быть открытым в данной программе"));
+        const FileError error = m_window->errors.at(0);
+        QCOMPARE(error.action, Action::StartUp);
+        QCOMPARE(error.path, local(arg));
+        QCOMPARE(error.kind, Kind::System);
+        QCOMPARE(error.sysErrno, ENOENT);
     }
     if (arg == "@new.txt")
         QCOMPARE(TestFiles::read(file("new.txt")), QByteArray());
@@ -225,25 +236,25 @@ void TestDocument::load_data()
     QTest::addColumn<bool>("modifiedBefore");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("modifiedAfter");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<Kind>("error");
     QTest::newRow("breaks become one each") << QByteArray("a\nb\r\n\rc\n\r") << false
-                                            << QByteArray("a\nb\n\nc\n\n") << false << QString();
+                                            << QByteArray("a\nb\n\nc\n\n") << false << Kind::None;
     QTest::newRow("lines across 16-byte blocks")
         << QByteArray("[boot]\r\nshell=progman.exe\r\n\r\nREM \xa0\xe0\r\rx") << false
-        << QByteArray("[boot]\nshell=progman.exe\n\nREM \xa0\xe0\n\nx") << false << QString();
+        << QByteArray("[boot]\nshell=progman.exe\n\nREM \xa0\xe0\n\nx") << false << Kind::None;
     QTest::newRow("nul kept") << QByteArray("ab\0cd\r\n", 7) << false << QByteArray("ab\0cd\n", 6)
-                              << false << QString();
+                              << false << Kind::None;
     QTest::newRow("replaces modified text")
-        << QByteArray("new") << true << QByteArray("new") << false << QString();
+        << QByteArray("new") << true << QByteArray("new") << false << Kind::None;
     // The editor holds "xold" after the edit: the same text keeps the flag.
     QTest::newRow("identical text keeps the flag")
-        << QByteArray("xold") << true << QByteArray("xold") << true << QString();
+        << QByteArray("xold") << true << QByteArray("xold") << true << Kind::None;
     QTest::newRow("unreadable") << QByteArray("<none>") << true << QByteArray("xold") << true
-                                << "Cannot open file %1";
-    QTest::newRow("larger than the limit") << QByteArray(101, 'b') << true << QByteArray("xold")
-                                           << true << "Text exceeds memo capacity";
-    QTest::newRow("more than the editor holds") << QByteArray(60, 'c') << true << QByteArray("xold")
-                                                << true << "Text exceeds memo capacity";
+                                << Kind::Failed;
+    QTest::newRow("larger than the limit")
+        << QByteArray(101, 'b') << true << QByteArray("xold") << true << Kind::TooLarge;
+    QTest::newRow("more than the editor holds")
+        << QByteArray(60, 'c') << true << QByteArray("xold") << true << Kind::TooLarge;
 }
 
 void TestDocument::load()
@@ -252,7 +263,7 @@ void TestDocument::load()
     QFETCH(bool, modifiedBefore);
     QFETCH(QByteArray, text);
     QFETCH(bool, modifiedAfter);
-    QFETCH(QString, error);
+    QFETCH(Kind, error);
     QVERIFY(TestFiles::write(file("old.txt"), "old"));
     if (onDisk != "<none>")
         QVERIFY(TestFiles::write(file("new.txt"), onDisk));
@@ -264,7 +275,7 @@ void TestDocument::load()
     doc.LoadDocument(file("new.txt"));
     QCOMPARE(m_text->bytes(), text);
     QCOMPARE(doc.modified(), modifiedAfter);
-    if (error.isEmpty()) {
+    if (error == Kind::None) {
         QVERIFY(m_window->errors.isEmpty());
         QCOMPARE(doc.fileName(), file("new.txt"));
         if (!modifiedAfter) {
@@ -276,7 +287,7 @@ void TestDocument::load()
             QVERIFY(breaksOf(*m_text) == breaks);
         }
     } else {
-        QCOMPARE(m_window->errors, QStringList{error.arg(file("new.txt"))});
+        QCOMPARE(m_window->errors, QList{failed(error, Action::Open, file("new.txt"))});
         QCOMPARE(doc.fileName(), file("old.txt"));
     }
 }
@@ -338,10 +349,12 @@ void TestDocument::unsavedChanges()
         QCOMPARE(m_text->bytes(), QByteArray(wentOn ? "second" : "xfirst"));
     }
     QCOMPARE(wentOn, goesOn);
-    QCOMPARE(m_window->questions,
-        modified ? QStringList{kSaveQuestion.arg(file("1.txt"))} : QStringList());
+    QCOMPARE(m_window->questions, modified ? QStringList{file("1.txt")} : QStringList());
     QCOMPARE(TestFiles::read(file("1.txt")), onDisk);
-    QCOMPARE(m_window->errors.size(), writeFails ? 1 : 0);
+    QCOMPARE(m_window->errors,
+        writeFails
+            ? QList{FileError::system(file("1.txt"), EACCES).during(Action::Save, file("1.txt"))}
+            : QList<FileError>());
     // Saved, or replaced by the other file: clean. Closing after No keeps the flag.
     const bool saved = answer == int(Answer::Yes) && goesOn;
     QCOMPARE(doc.modified(), modified && !saved && !(goesOn && trigger != "close"));
@@ -407,7 +420,9 @@ void TestDocument::saveAsNamesTheDocument()
     QVERIFY(!doc.saveAs());
     QCOMPARE(m_window->caption, QString("plan.txt"));
     QCOMPARE(doc.fileName(), file("ro/plan.txt"));
-    QVERIFY(m_window->errors.at(0).startsWith("Cannot create file " + file("ro/plan.txt")));
+    QCOMPARE(m_window->errors,
+        QList{FileError::system(file("ro/plan.txt"), EACCES)
+                  .during(Action::Save, file("ro/plan.txt"))});
     QVERIFY(doc.modified());
     QCOMPARE(TestFiles::read(file("ro/plan.txt")), QByteArray("old"));
     QCOMPARE(TestFiles::read(file("a.txt")), QByteArray("a"));
@@ -438,7 +453,7 @@ void TestDocument::fileNameChoosesTheCodePage()
     m_document->LoadDocument(file("big.ini"));
     m_text->setCapacity(1 << 20);
     QCOMPARE(m_window->errors.size(), 2);
-    QCOMPARE(m_window->errors.at(1), QString("Text exceeds memo capacity"));
+    QCOMPARE(m_window->errors.at(1), failed(Kind::TooLarge, Action::Open, file("big.ini")));
     QCOMPARE(m_text->codePage().id(), 866);
     QCOMPARE(m_document->fileName(), file("copy.bat"));
 
@@ -460,7 +475,7 @@ void TestDocument::openDialogRemembersTheLastName()
     // A name that cannot be read is still remembered for the next time.
     m_window->open.append(file("missing.txt"));
     doc.open();
-    QCOMPARE(m_window->errors, QStringList{"Cannot open file " + file("missing.txt")});
+    QCOMPARE(m_window->errors, QList{failed(Kind::Failed, Action::Open, file("missing.txt"))});
     doc.open();
     QCOMPARE(m_window->openOffered, QStringList({"missing.txt", m_dir->path()}));
 }
@@ -513,7 +528,7 @@ void TestDocument::linksOnDriveC()
 
     Document &doc = make();
     doc.LoadDocument(path);
-    const QStringList loadErrors = m_window->errors;
+    const QList<FileError> loadErrors = m_window->errors;
     m_window->errors.clear();
     type("saved");
     m_window->save = {path};
@@ -526,10 +541,8 @@ void TestDocument::linksOnDriveC()
         QVERIFY(TestFiles::read(base.filePath("drive/" + name)).startsWith("saved"));
         return;
     }
-    QCOMPARE(
-        loadErrors, QStringList{"Cannot open file " + path + "\nThe path leads out of its drive"});
-    QCOMPARE(m_window->errors,
-        QStringList{"Cannot create file " + path + "\nThe path leads out of its drive"});
+    QCOMPARE(loadErrors, QList{failed(Kind::OutsideDrive, Action::Open, path)});
+    QCOMPARE(m_window->errors, QList{failed(Kind::OutsideDrive, Action::Save, path)});
     QVERIFY(m_text->modified());
 }
 

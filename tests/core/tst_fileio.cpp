@@ -1,5 +1,6 @@
 #include "core/file/fileio.h"
 #include "core/file/hostpath.h"
+#include "fileerrorprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ int killedSave(
             return 3;
         g_stopAt = step;
         FileIO::setStepHook(stopAtStep);
-        return FileIO::writeFile(path, bytes) ? 0 : 4;
+        return FileIO::writeFile(path, bytes).isError() ? 4 : 0;
     });
 }
 
@@ -272,13 +273,14 @@ void TestFileIO::readsToTheEnd()
 void TestFileIO::createNewNeverReplaces()
 {
     const QString path = m_dir.filePath("new.txt");
-    QVERIFY(FileIO::createNew(path));
+    QCOMPARE(FileIO::createNew(path), FileError());
     QCOMPARE(QFileInfo(path).size(), 0);
     put(path, "keep");
-    QVERIFY(!FileIO::createNew(path));
+    QCOMPARE(FileIO::createNew(path), FileError::system(path, EEXIST));
     QCOMPARE(contents(path), QByteArray("keep"));
-    QVERIFY(!FileIO::createNew(m_dir.filePath("no/such/folder/x.txt")));
-    QVERIFY(!FileIO::createNew(m_dir.path()));
+    const QString missing = m_dir.filePath("no/such/folder/x.txt");
+    QCOMPARE(FileIO::createNew(missing), FileError::system(missing, ENOENT));
+    QCOMPARE(FileIO::createNew(m_dir.path()), FileError::system(m_dir.path(), EEXIST));
 }
 
 void TestFileIO::saveKeepsPermissions()
@@ -286,7 +288,7 @@ void TestFileIO::saveKeepsPermissions()
     const QString path = m_dir.filePath("perm.txt");
     put(path, "old");
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
-    QVERIFY(FileIO::writeFile(path, "new content"));
+    QCOMPARE(FileIO::writeFile(path, "new content"), FileError());
     QCOMPARE(contents(path), QByteArray("new content"));
     struct stat st { };
     QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
@@ -303,7 +305,7 @@ void TestFileIO::saveWritesThroughSymlink()
     const QString link = m_dir.filePath("link.txt");
     put(target, "old");
     QVERIFY(QFile::link(target, link));
-    QVERIFY(FileIO::writeFile(link, "through"));
+    QCOMPARE(FileIO::writeFile(link, "through"), FileError());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(contents(target), QByteArray("through"));
 }
@@ -346,12 +348,14 @@ void TestFileIO::linksInSharedStickyFolders()
     QVERIFY(::symlink(native(precious).constData(), link.constData()) == 0);
     QVERIFY(::lchown(link.constData(), uid_t(linkOwner), gid_t(linkOwner)) == 0);
 
-    QString reason;
-    QCOMPARE(FileIO::writeFile(base.filePath("shared/note.txt"), "saved", &reason), followed);
+    const FileError error = FileIO::writeFile(base.filePath("shared/note.txt"), "saved");
     if (followed) {
+        QCOMPARE(error, FileError());
         QCOMPARE(contents(precious), QByteArray("saved"));
     } else {
-        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+        FileError refused = FileError::system(base.filePath("shared/note.txt"), EACCES);
+        refused.kind = FileError::Kind::LinkRefused;
+        QCOMPARE(error, refused);
         QCOMPARE(QFileInfo::exists(precious), !dangling);
         if (!dangling)
             QCOMPARE(contents(precious), QByteArray("precious"));
@@ -365,7 +369,7 @@ void TestFileIO::saveKeepsHardLinks()
     const QString b = m_dir.filePath("b.txt");
     put(a, "old");
     QVERIFY(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0);
-    QVERIFY(FileIO::writeFile(a, "both"));
+    QCOMPARE(FileIO::writeFile(a, "both"), FileError());
     QCOMPARE(contents(b), QByteArray("both"));
 }
 
@@ -383,12 +387,10 @@ void TestFileIO::refusedWriteLeavesOldFile()
     QFile::remove(path);
     put(path, "precious");
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
-    QString reason;
-    QVERIFY(!FileIO::writeFile(path, "overwritten", &reason));
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(FileIO::writeFile(path, "overwritten"), FileError::system(path, EACCES));
     ::chmod(QFile::encodeName(path).constData(), 0644);
     QCOMPARE(contents(path), QByteArray("precious"));
-    QVERIFY(!FileIO::writeFile(m_dir.path(), "x"));
+    QCOMPARE(FileIO::writeFile(m_dir.path(), "x"), FileError::system(m_dir.path(), EISDIR));
 }
 
 void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
@@ -399,18 +401,18 @@ void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
     const QString path = dir.filePath("f.txt");
     put(path, "old");
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
-    const bool ok = FileIO::writeFile(path, "in place");
+    const FileError error = FileIO::writeFile(path, "in place");
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    QVERIFY(ok);
+    QCOMPARE(error, FileError());
     QCOMPARE(contents(path), QByteArray("in place"));
 }
 
 void TestFileIO::newFileInMissingFolderFails()
 {
-    QString reason;
-    QVERIFY(!FileIO::writeFile(m_dir.filePath("missing/dir/x.txt"), "x", &reason));
-    QVERIFY(!reason.isEmpty());
-    QVERIFY(FileIO::writeFile(m_dir.filePath("fresh.txt"), "x"));
+    const QString missing = m_dir.filePath("missing/dir/x.txt");
+    QCOMPARE(FileIO::writeFile(missing, "x").kind, FileError::Kind::System);
+    QCOMPARE(FileIO::writeFile(missing, "x").sysErrno, ENOENT);
+    QCOMPARE(FileIO::writeFile(m_dir.filePath("fresh.txt"), "x"), FileError());
     QCOMPARE(contents(m_dir.filePath("fresh.txt")), QByteArray("x"));
 }
 
@@ -422,7 +424,7 @@ void TestFileIO::largeFileIsWrittenWhole()
         bytes[i] = char((i * 7919) % 251);
     const QString path = m_dir.filePath("large.bin");
     put(path, "old");
-    QVERIFY(FileIO::writeFile(path, bytes));
+    QCOMPARE(FileIO::writeFile(path, bytes), FileError());
     QCOMPARE(contents(path), bytes);
 }
 
@@ -470,8 +472,8 @@ void TestFileIO::nonUtf8NameIsReadAndWritten()
     QByteArray out;
     QCOMPARE(FileIO::readAll(path, 100, out), FileIO::ReadStatus::Ok);
     QCOMPARE(out, QByteArray("[menu]"));
-    QVERIFY(!FileIO::createNew(path));
-    QVERIFY(FileIO::writeFile(path, "[new]"));
+    QCOMPARE(FileIO::createNew(path), FileError::system(path, EEXIST));
+    QCOMPARE(FileIO::writeFile(path, "[new]"), FileError());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
     const int again = ::open(name.constData(), O_RDONLY);
     QVERIFY(again >= 0);
@@ -492,10 +494,8 @@ void TestFileIO::unrepresentableNameTouchesNothing()
         QCOMPARE(FileIO::readAll(path, 100, out), FileIO::ReadStatus::CannotOpen);
         QCOMPARE(out, QByteArray("old"));
         QVERIFY(!FileIO::canOpenForReading(path));
-        QVERIFY(!FileIO::createNew(path));
-        QString reason;
-        QVERIFY(!FileIO::writeFile(path, "x", &reason));
-        QVERIFY(!reason.isEmpty());
+        QCOMPARE(FileIO::createNew(path), FileError::system(path, ENOENT));
+        QCOMPARE(FileIO::writeFile(path, "x"), FileError::system(path, ENOENT));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
@@ -540,10 +540,8 @@ void TestFileIO::specialFilesAreNeverOpened()
     QCOMPARE(FileIO::readAll(path, qint64(1) << 40, out), FileIO::ReadStatus::CannotOpen);
     QCOMPARE(out, QByteArray("old"));
     QVERIFY(!FileIO::canOpenForReading(path));
-    QVERIFY(!FileIO::createNew(path));
-    QString reason;
-    QVERIFY(!FileIO::writeFile(path, "written", &reason));
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(FileIO::createNew(path).kind, FileError::Kind::System);
+    QCOMPARE(FileIO::writeFile(path, "written").kind, FileError::Kind::NotRegularFile);
     if (reader >= 0) {
         char c;
         QVERIFY(::read(reader, &c, 1) <= 0);
@@ -578,7 +576,7 @@ void TestFileIO::saveThroughDanglingSymlinkCreatesTarget()
     linkTarget.replace("@", dir.path());
     QVERIFY(
         ::symlink(native(linkTarget).constData(), native(dir.filePath("link")).constData()) == 0);
-    QVERIFY(FileIO::writeFile(dir.filePath("link"), "through"));
+    QCOMPARE(FileIO::writeFile(dir.filePath("link"), "through"), FileError());
     QVERIFY(QFileInfo(dir.filePath("link")).isSymLink());
     QCOMPARE(contents(dir.filePath(created)), QByteArray("through"));
 }
@@ -610,14 +608,11 @@ void TestFileIO::inPlaceSaveOnFullDisk()
     QVERIFY(::link(native(path).constData(), native(disk.filePath("b.txt")).constData()) == 0);
 
     const QByteArray fresh(newKiB * 1024, 'n');
-    QString reason;
-    const bool saved = FileIO::writeFile(path, fresh, &reason);
+    const FileError error = FileIO::writeFile(path, fresh);
     qputenv("HOME", oldHome);
-    QCOMPARE(saved, fits);
+    QCOMPARE(error, fits ? FileError() : FileError::system(path, ENOSPC));
     QCOMPARE(contents(path), fits ? fresh : old);
     QCOMPARE(contents(disk.filePath("b.txt")), fits ? fresh : old);
-    if (!fits)
-        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     // No copy is left behind, beside the file or in the cache.
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList{"a.txt", "b.txt", "filler"}));
@@ -673,7 +668,7 @@ void TestFileIO::killedInPlaceSaveLeavesCopy()
     const QByteArray copiedAgain = contents(second);
     const QStringList all = copiesIn(base.filePath("docs")) + copiesIn(home + "/.cache/bootpad");
     // A later save that succeeds removes it.
-    const bool saved = asUser(uid, [&] { return FileIO::writeFile(path, "later"); });
+    const bool saved = asUser(uid, [&] { return !FileIO::writeFile(path, "later").isError(); });
     const QString afterSave = asUser(uid, [&] { return FileIO::leftoverCopy(path); });
     const QStringList allAfterSave
         = copiesIn(base.filePath("docs")) + copiesIn(home + "/.cache/bootpad");
@@ -736,11 +731,11 @@ void TestFileIO::leftoverCopyIsOursOnly()
         QCOMPARE(::flock(held, LOCK_EX), 0);
     const QString found = FileIO::leftoverCopy(path);
     // A save that succeeds removes only a copy of ours, and none in use.
-    const bool saved = FileIO::writeFile(path, "saved");
+    const FileError saved = FileIO::writeFile(path, "saved");
     ::close(held);
     qputenv("HOME", oldHome);
     QCOMPARE(found, reported ? copy : QString());
-    QVERIFY(saved);
+    QCOMPARE(saved, FileError());
     QCOMPARE(QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(), !reported);
 }
 
@@ -761,7 +756,7 @@ void TestFileIO::abandonedTemporariesAreRemoved()
     put(dir.filePath(".bootpad-notours"), "x");
     QVERIFY(setMtimeBack(dir.filePath(".bootpad-notours"), 3600));
 
-    QVERIFY(FileIO::writeFile(path, "saved"));
+    QCOMPARE(FileIO::writeFile(path, "saved"), FileError());
     ::close(held);
     QCOMPARE(contents(path), QByteArray("saved"));
     QCOMPARE(temporaries(dir.path()),
@@ -781,8 +776,7 @@ void TestFileIO::killedSaveLeavesNoTemporary()
         QCOMPARE(killedSave(path, QByteArray(510000, 'k'), "temporary-written"), kStopped);
     QCOMPARE(temporaries(disk.path()), QStringList());
     QCOMPARE(contents(path), QByteArray(510000, 'o'));
-    QString reason;
-    QVERIFY2(FileIO::writeFile(path, QByteArray(510000, 'n'), &reason), qPrintable(reason));
+    QCOMPARE(FileIO::writeFile(path, QByteArray(510000, 'n')), FileError());
     QCOMPARE(contents(path), QByteArray(510000, 'n'));
 }
 
@@ -810,7 +804,7 @@ void TestFileIO::saveKeepsExtendedAttributes()
         != 0) {
         QSKIP(qPrintable("this file system takes no " + name + ": " + std::strerror(errno)));
     }
-    QVERIFY(FileIO::writeFile(path, "new"));
+    QCOMPARE(FileIO::writeFile(path, "new"), FileError());
     QCOMPARE(contents(path), QByteArray("new"));
     QByteArray got(256, '\0');
     const ssize_t n
@@ -828,7 +822,7 @@ void TestFileIO::saveKeepsSetgidOfAnotherOwner()
     put(path, "old");
     QVERIFY(::chown(native(path).constData(), 1000, 1000) == 0);
     QVERIFY(::chmod(native(path).constData(), 02755) == 0);
-    QVERIFY(FileIO::writeFile(path, "new"));
+    QCOMPARE(FileIO::writeFile(path, "new"), FileError());
     struct stat st { };
     QVERIFY(::stat(native(path).constData(), &st) == 0);
     QCOMPARE(int(st.st_mode & 07777), 02755);

@@ -1,6 +1,7 @@
 #include "dialogsdocumentwindow.h"
 
 #include "dialogs.h"
+#include "errortexts.h"
 
 #include <QWidget>
 
@@ -22,19 +23,19 @@ std::optional<QString> DialogsDocumentWindow::saveFileName(
     return m_dialogs->saveFileName(m_window, initialName, startDirectory);
 }
 
-DocumentWindow::Answer DialogsDocumentWindow::askYesNoCancel(const QString &text)
+DocumentWindow::Answer DialogsDocumentWindow::askSaveChanges(const QString &fileName)
 {
-    return m_dialogs->askYesNoCancel(m_window, text);
+    return m_dialogs->askYesNoCancel(m_window, ErrorTexts::saveChangesQuestion(fileName));
 }
 
-void DialogsDocumentWindow::showInformation(const QString &text)
+void DialogsDocumentWindow::showInformation(const FileError &notice)
 {
-    m_dialogs->showInformation(m_window, m_window->windowTitle(), text);
+    m_dialogs->showInformation(m_window, m_window->windowTitle(), ErrorTexts::message(notice));
 }
 
-void DialogsDocumentWindow::showError(const QString &text)
+void DialogsDocumentWindow::showError(const FileError &error)
 {
-    m_dialogs->showError(m_window, text);
+    m_dialogs->showError(m_window, ErrorTexts::message(error));
 }
 
 void DialogsDocumentWindow::setCaption(const QString &text)

@@ -15,9 +15,9 @@ public:
         const QStringList &filters) override;
     std::optional<QString> saveFileName(
         const QString &initialName, const QString &startDirectory) override;
-    Answer askYesNoCancel(const QString &text) override;
-    void showError(const QString &text) override;
-    void showInformation(const QString &text) override;
+    Answer askSaveChanges(const QString &fileName) override;
+    void showError(const FileError &error) override;
+    void showInformation(const FileError &notice) override;
     void setCaption(const QString &text) override;
 
 private:

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/file/fileerror.h"
+
+#include <QString>
+
+// The words the user reads for what happened to a file: every sentence of the program's
+// file messages, written here once. The program's own texts are Russian; the messages
+// that copy the platform's ("Cannot open file %s") stay in its English.
+namespace ErrorTexts {
+
+// The message box's text for error (or notice, for what cut-short saves left).
+QString message(const FileError &error);
+
+// The question asked before unsaved changes to fileName would be dropped.
+QString saveChangesQuestion(const QString &fileName);
+
+} // namespace ErrorTexts
