@@ -22,12 +22,13 @@ fi
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${TEST_JOBS:-2}" "$@"
 
-# A full run also builds what ./run.sh builds, with the same compiler and warnings as
-# errors, and tests core as users run it: optimised, with the normal allocator (faults that
-# the sanitizers' allocator hides).
+# A full run also builds what ./run.sh builds, with the same compiler, hardening and
+# warnings as errors, and tests core as users run it: optimised, with the normal allocator
+# (faults that the sanitizers' allocator hides); there the install test also makes the
+# Debian package and checks it.
 if [ $# -eq 0 ]; then
   release="${BUILD_DIR}-release"
   ./scripts/configure.sh "$release" -DCMAKE_BUILD_TYPE=Release -DBOOTPAD_TESTS=ON
   cmake --build "$release" -j "$(nproc)" --target bootpad core_tests
-  ctest --test-dir "$release" --output-on-failure -j "${TEST_JOBS:-2}" -L core
+  ctest --test-dir "$release" --output-on-failure -j "${TEST_JOBS:-2}" -L 'core|install'
 fi

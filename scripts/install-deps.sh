@@ -20,6 +20,10 @@ RUN_PACKAGES=(
   qt6-qpa-plugins
   libgl-dev
   qt6-translations-l10n # Qt's own dialogs and buttons in the user's language
+  # lrelease and its CMake functions: our own dialogs' translations are compiled at build time
+  qt6-tools-dev
+  qt6-tools-dev-tools
+  qt6-l10n-tools
   # drive C: inside a disk image is read and written through mtools
   mtools
   # fonts close to the Windows faces the window is designed with

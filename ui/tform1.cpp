@@ -49,6 +49,9 @@ const ToolControl kFirstRow[] = {
     {"TransparentButton1", 102, "font", "Шрифт...", &TForm1::TransparentButton1Click},
     {"TransparentButton3", 137, "undo", "Отменить...", &TForm1::TransparentButton3Click},
     {"btnFind", 235, "find", "Найти...", &TForm1::btnFindClick},
+    // "btnReplase" (and its handler btnReplaseClick) is the button's name as the window
+    // has always had it, misspelt; kept on purpose, since tests and tools find the
+    // control by it. Not a typo to fix.
     {"btnReplase", 256, "replace", "Заменить...", &TForm1::btnReplaseClick},
     {"TransparentButton2", 158, "cut", "Вырезать", &TForm1::TransparentButton2Click},
     {"TransparentButton4", 179, "copy", "Копировать", &TForm1::TransparentButton4Click},

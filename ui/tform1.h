@@ -78,6 +78,7 @@ public Q_SLOTS:
     void TransparentButton6Click(QObject *Sender);
     void TransparentButton7Click(QObject *Sender);
     void btnFindClick(QObject *Sender);
+    // Misspelt as the button's name is, on purpose (see the first row's table).
     void btnReplaseClick(QObject *Sender);
     void N6Click(QObject *Sender);
     void mu7Click(QObject *Sender);

@@ -38,6 +38,8 @@ const QColor kFuchsia(255, 0, 255);
 const MenuEntry kCaptionMenu[] = {
     {"N1", "Открыть", 52, 0, HANDLER(N1Click)},
     {"N2", "Сохранить", 54, 0, HANDLER(Save1Click)},
+    // The entry has always read "охранить как...", its first letter missing; it is kept
+    // so, on purpose, as users know it. Not a typo to fix.
     {"N3", "охранить как...", 56, 0, HANDLER(SaveAs1Click)},
     {"N4", "-", 34, 0, nullptr, nullptr},
     {"N5", "Найти...", 214, 0, HANDLER(btnFindClick)},

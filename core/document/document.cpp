@@ -148,6 +148,8 @@ bool Document::settleUnsavedChanges()
 
 void Document::open()
 {
+    // The first label has always read "In,iBat,Cfg.Inf,Sys", its names run together; it is
+    // kept so on purpose, as users know it. Not a typo to fix.
     const QStringList filters = {
         QStringLiteral("In,iBat,Cfg.Inf,Sys (*.ini *.bat *.cfg *.inf *.sys)"),
         QStringLiteral("Pas,Asm,H (*.pas *.asm)"),

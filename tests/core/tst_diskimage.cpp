@@ -89,7 +89,8 @@ int holdImage(const QByteArray &how)
         if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
             return 3;
     }
-    ::write(1, "ready\n", 6);
+    if (::write(1, "ready\n", 6) != 6)
+        return 4;
     char c;
     while (::read(0, &c, 1) > 0) { }
     return 0;

@@ -375,22 +375,46 @@ void TestFileIO::saveKeepsHardLinks()
 
 void TestFileIO::refusedWriteLeavesOldFile_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("read-only file") << 0444;
-    QTest::newRow("no permissions at all") << 0000;
+    QTest::addColumn<QString>("what"); // the file's mode, or what stands at its name
+    QTest::addColumn<FileError::Kind>("kind");
+    QTest::addColumn<int>("err");
+    QTest::newRow("read-only file") << "0444" << FileError::Kind::System << EACCES;
+    QTest::newRow("no permissions at all") << "0000" << FileError::Kind::System << EACCES;
+    QTest::newRow("a folder") << "folder" << FileError::Kind::System << EISDIR;
+    QTest::newRow("in a missing folder") << "missing" << FileError::Kind::System << ENOENT;
+    QTest::newRow("a FIFO") << "fifo" << FileError::Kind::NotRegularFile << 0;
 }
 
+// Each refusal says why, about the file it refused, and leaves what was there as it was.
 void TestFileIO::refusedWriteLeavesOldFile()
 {
-    QFETCH(int, mode);
-    const QString path = m_dir.filePath("ro.txt");
-    QFile::remove(path);
-    put(path, "precious");
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
-    QCOMPARE(FileIO::writeFile(path, "overwritten"), FileError::system(path, EACCES));
-    ::chmod(QFile::encodeName(path).constData(), 0644);
-    QCOMPARE(contents(path), QByteArray("precious"));
-    QCOMPARE(FileIO::writeFile(m_dir.path(), "x"), FileError::system(m_dir.path(), EISDIR));
+    QFETCH(QString, what);
+    QFETCH(FileError::Kind, kind);
+    QFETCH(int, err);
+    QTemporaryDir dir;
+    QString path = dir.filePath("ro.txt");
+    if (what == "folder") {
+        path = dir.path();
+    } else if (what == "missing") {
+        path = dir.filePath("missing/dir/x.txt");
+    } else if (what == "fifo") {
+        QCOMPARE(::mkfifo(native(path).constData(), 0644), 0);
+    } else {
+        put(path, "precious");
+        QVERIFY(::chmod(native(path).constData(), mode_t(what.toInt(nullptr, 8))) == 0);
+    }
+    FileError expected = FileError::system(path, err);
+    expected.kind = kind;
+    QCOMPARE(FileIO::writeFile(path, "overwritten"), expected);
+    if (what.startsWith('0')) {
+        ::chmod(native(path).constData(), 0644);
+        QCOMPARE(contents(path), QByteArray("precious"));
+    }
+    // Nothing else is left behind: no temporary file, no copy.
+    const bool nothingThere = what == "folder" || what == "missing";
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        nothingThere ? QStringList() : QStringList{"ro.txt"});
 }
 
 void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
@@ -410,8 +434,7 @@ void TestFileIO::readOnlyDirectoryFallsBackToInPlace()
 void TestFileIO::newFileInMissingFolderFails()
 {
     const QString missing = m_dir.filePath("missing/dir/x.txt");
-    QCOMPARE(FileIO::writeFile(missing, "x").kind, FileError::Kind::System);
-    QCOMPARE(FileIO::writeFile(missing, "x").sysErrno, ENOENT);
+    QCOMPARE(FileIO::writeFile(missing, "x"), FileError::system(missing, ENOENT));
     QCOMPARE(FileIO::writeFile(m_dir.filePath("fresh.txt"), "x"), FileError());
     QCOMPARE(contents(m_dir.filePath("fresh.txt")), QByteArray("x"));
 }

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop gets: the binary,
-# a desktop entry, metainfo and a man page that their validators accept, and the icons;
-# then makes the Debian package of the build and checks it with lintian.
-# Usage: tst_install.sh BUILD_DIR
+# a desktop entry, metainfo and a man page that their validators accept, the icons and
+# the translations; that the source tree carries the licence's full text; then, with
+# "package", makes the Debian package of the build and checks it with lintian, hardening
+# included (a tree built with sanitizers is neither hardened nor ever packaged).
+# Usage: tst_install.sh BUILD_DIR [package|no-package]
 set -euo pipefail
 build="$1"
+package="${2:-package}"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 dest="$(mktemp -d)"
 trap 'rm -rf "$dest"' EXIT
 
@@ -80,17 +84,62 @@ for word in BOOTPAD_DRIVE_C WINEPREFIX --help; do
   grep -q -- "$word" <<<"$text" || fail "the man page does not mention $word"
 done
 
+# Our own dialogs' catalogue, compiled at build time, where the program looks for it.
+[ -s "$root/share/bootpad/translations/bootpad_ru.qm" ] || fail "no Russian catalogue installed"
+
+# The GPL asks for its text to come with the program: COPYING holds it whole.
+copying="$source_dir/COPYING"
+[ -f "$copying" ] || fail "no COPYING in the source tree"
+grep -q '^                    GNU GENERAL PUBLIC LICENSE$' "$copying" \
+  && grep -q '^                       Version 3, 29 June 2007$' "$copying" \
+  && grep -q '^                     END OF TERMS AND CONDITIONS$' "$copying" \
+  || fail "COPYING is not the full text of the GPL version 3"
+if [ -f /usr/share/common-licenses/GPL-3 ]; then
+  cmp -s "$copying" /usr/share/common-licenses/GPL-3 || fail "COPYING differs from the GPL-3 text"
+fi
+grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' "$source_dir/LICENSE" \
+  || fail "LICENSE lost its notice"
+
 doc="$root/share/doc/bootpad"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$doc/copyright" || fail "no machine-readable copyright file"
 grep -q '^License: GPL-3+' "$doc/copyright" || fail "the copyright file names no GPL-3+"
 zcat "$doc/changelog.Debian.gz" | head -n1 | grep -q '^bootpad (' || fail "no Debian changelog"
 
+if [ "$package" != package ]; then
+  echo "install: all checks passed (the package is checked in a hardened tree)"
+  exit 0
+fi
+
 # The Debian package of this build, as cpack makes it, and what lintian says of it.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dest/package" >/dev/null \
   || fail "cpack -G DEB"
 deb=("$dest"/package/bootpad_*.deb)
 [ -f "${deb[0]}" ] || fail "cpack made no package"
-lintian --fail-on error,warning "${deb[0]}" || fail "lintian reports errors or warnings"
+# The translated buttons need Qt's catalogues, which the package brings in.
+recommends="$(dpkg-deb -f "${deb[0]}" Recommends)"
+[[ ", $recommends," == *", qt6-translations-l10n,"* ]] \
+  || fail "the package does not recommend qt6-translations-l10n: $recommends"
+description="$(dpkg-deb -f "${deb[0]}" Description)"
+grep -qi 'mounted disk image' <<<"$description" && fail "the description says images are mounted"
+grep -q 'without mounting' <<<"$description" || fail "the description does not say how images are edited"
+# The packaged program is hardened as dpkg-buildflags asks: position-independent, bound
+# at start-up, stack-protected and fortified, and stripped of symbols and notes.
+unpacked="$dest/unpacked"
+dpkg-deb -x "${deb[0]}" "$unpacked"
+binary="$unpacked/usr/bin/bootpad"
+readelf -h "$binary" | grep -q 'Type:.*DYN' || fail "the program is not position-independent"
+readelf -d "$binary" | grep -q 'FLAGS.*BIND_NOW' || fail "the program is not bound at start-up"
+readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "the program has no read-only relocations"
+symbols="$(readelf --dyn-syms -W "$binary")"
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program is not stack-protected"
+grep -qE '__[a-z0-9_]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" \
+  || fail "the program calls no fortified function"
+readelf -SW "$binary" | grep -qE ' \.(symtab|comment|note) ' && fail "the program is not stripped"
+# Errors and warnings fail; of the informational tags, those of hardening and stripping.
+report="$(lintian -I --fail-on error,warning "${deb[0]}")" \
+  || fail "lintian reports errors or warnings: $report"
+tags="$(grep -E '^I: [^ ]+: (hardening-[a-z-]+|binary-has-unneeded-section)' <<<"$report" || true)"
+[ -z "$tags" ] || fail "lintian: $tags"
 
 echo "install: all checks passed"

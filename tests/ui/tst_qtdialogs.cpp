@@ -1,6 +1,8 @@
 #include "platformtranslations.h"
 #include "qtdialogs.h"
+#include "tfinddialog.h"
 #include "tfontdialog.h"
+#include "treplacedialog.h"
 #include "uitestmain.h"
 
 #include <QAbstractButton>
@@ -8,12 +10,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +51,63 @@ void whenModalShown(std::function<void(QWidget *)> action)
     });
 }
 
+// The label whose buddy is of type Buddy, or has the object name buddyName.
+template <typename Buddy = QWidget> QString labelOf(QWidget *dialog, const char *buddyName = "")
+{
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        QWidget *buddy = label->buddy();
+        if (buddy && qobject_cast<Buddy *>(buddy)
+            && (!*buddyName || buddy->objectName() == QLatin1String(buddyName)))
+            return label->text();
+    }
+    return QStringLiteral("<no label>");
+}
+
+// The title and two texts of each dialog as the user sees them.
+QStringList findDialogTexts(Dialogs *dialogs, bool replace)
+{
+    std::unique_ptr<TFindDialog> dialog = replace
+        ? std::make_unique<TReplaceDialog>(dialogs, nullptr)
+        : std::make_unique<TFindDialog>(dialogs, nullptr);
+    dialog->execute();
+    // Every box and direction button shows its whole text, in any language.
+    for (QAbstractButton *box : dialog->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(box) && box->width() < box->sizeHint().width())
+            return {QStringLiteral("cut short: ") + box->text()};
+    }
+    const char *const button = replace ? "replaceAll" : "findNext";
+    const QStringList texts{dialog->windowTitle(),
+        labelOf(dialog.get(), replace ? "replaceWith" : "findWhat"),
+        dialog->findChild<QPushButton *>(button)->text()};
+    dialog->requestClose();
+    return texts;
+}
+
+QStringList fontDialogTexts()
+{
+    TFontDialog dialog;
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    return {dialog.windowTitle(), labelOf<QFontComboBox>(&dialog),
+        buttons->button(QDialogButtonBox::Cancel)->text()};
+}
+
+QStringList fileDialogTexts(bool save)
+{
+    QtDialogs dialogs;
+    QStringList texts;
+    whenModalShown([&](QWidget *modal) {
+        texts
+            = QStringList{modal->windowTitle(), modal->findChild<QLabel *>("fileNameLabel")->text(),
+                modal->findChild<QLabel *>("fileTypeLabel")->text()};
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    if (save)
+        dialogs.saveFileName(nullptr, "Untitled", QString());
+    else
+        dialogs.openFileName(nullptr, QString(), QString(), {"All (*)"});
+    return texts;
+}
+
 } // namespace
 
 class TestQtDialogs : public QObject {
@@ -55,6 +118,8 @@ private Q_SLOTS:
     void saveQuestionKeys();
     void saveQuestionInUserLanguage_data();
     void saveQuestionInUserLanguage();
+    void dialogsInUserLanguage_data();
+    void dialogsInUserLanguage();
     void openDialogSettings();
     void saveDialogSettings();
     void fileDialogsChangeNoFiles_data();
@@ -134,6 +199,52 @@ void TestQtDialogs::saveQuestionInUserLanguage()
     QCOMPARE(title, caption);
     QCOMPARE(shown, buttons);
     QCOMPARE(text, question);
+}
+
+void TestQtDialogs::dialogsInUserLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("texts"); // the title and two texts of the window
+    const auto ru = [](const char *texts) { return QString::fromUtf8(texts).split('|'); };
+    const QHash<QString, QStringList> english{
+        {"Find", {"Find", "Fi&nd what:", "&Find Next"}},
+        {"Replace", {"Replace", "Re&place with:", "Replace &All"}},
+        {"Font", {"Font", "&Font:", "Cancel"}},
+        {"Open", {"Open", "File &name:", "Files of type:"}},
+        {"Save As", {"Save As", "File &name:", "Files of type:"}},
+    };
+    const QHash<QString, QStringList> russian{
+        {"Find", ru("Найти|&Что:|&Найти далее")},
+        {"Replace", ru("Заменить|Ч&ем:|Заменить &все")},
+        {"Font", ru("Шрифт|&Шрифт:|Отмена")},
+        {"Open", ru("Открыть|&Имя файла:|Типы файлов:")},
+        {"Save As", ru("Сохранить как|&Имя файла:|Типы файлов:")},
+    };
+    for (const QString dialog : {"Find", "Replace", "Font", "Open", "Save As"}) {
+        QTest::addRow("ru_RU, %s", qPrintable(dialog)) << "ru_RU" << dialog << russian[dialog];
+        QTest::addRow("en_US, %s", qPrintable(dialog)) << "en_US" << dialog << english[dialog];
+        QTest::addRow("C, %s", qPrintable(dialog)) << "C" << dialog << english[dialog];
+    }
+}
+
+// The dialogs drawn in place of the platform's speak the desktop's language as the
+// platform's own do, from the catalogue the build made.
+void TestQtDialogs::dialogsInUserLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, texts);
+    PlatformTranslations translations{QLocale(locale), {BOOTPAD_TRANSLATIONS}};
+    QtDialogs dialogs;
+    QStringList shown;
+    if (dialog == "Find" || dialog == "Replace")
+        shown = findDialogTexts(&dialogs, dialog == "Replace");
+    else if (dialog == "Font")
+        shown = fontDialogTexts();
+    else
+        shown = fileDialogTexts(dialog == "Save As");
+    QCOMPARE(shown, texts);
 }
 
 void TestQtDialogs::openDialogSettings()

@@ -55,7 +55,7 @@ private:
 
 } // namespace
 
-PlatformTranslations::PlatformTranslations(const QLocale &locale)
+PlatformTranslations::PlatformTranslations(const QLocale &locale, const QStringList &folders)
 {
     auto qt = std::make_unique<QTranslator>();
     // qtbase holds every text of the Qt modules the program uses.
@@ -63,6 +63,14 @@ PlatformTranslations::PlatformTranslations(const QLocale &locale)
             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());
         m_qt = std::move(qt);
+    }
+    for (const QString &folder : folders) {
+        auto own = std::make_unique<QTranslator>();
+        if (own->load(locale, QStringLiteral("bootpad"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(own.get());
+            m_own = std::move(own);
+            break;
+        }
     }
     const QString caption = confirmationCaptionIn(locale.language());
     if (!caption.isEmpty()) {
@@ -75,8 +83,17 @@ PlatformTranslations::~PlatformTranslations()
 {
     if (m_captions)
         QCoreApplication::removeTranslator(m_captions.get());
+    if (m_own)
+        QCoreApplication::removeTranslator(m_own.get());
     if (m_qt)
         QCoreApplication::removeTranslator(m_qt.get());
+}
+
+QStringList PlatformTranslations::catalogueFolders()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program + QLatin1String("/translations"),
+        program + QLatin1String("/../share/bootpad/translations")};
 }
 
 QString PlatformTranslations::confirmationCaption()

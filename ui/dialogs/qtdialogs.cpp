@@ -47,7 +47,7 @@ std::optional<QString> QtDialogs::openFileName(QWidget *parent, const QString &i
     const QString &startDirectory, const QStringList &filters)
 {
     QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
-    dialog->setWindowTitle(QStringLiteral("Open"));
+    dialog->setWindowTitle(QCoreApplication::translate("QtDialogs", "Open"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; the load then reports it.
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -61,7 +61,7 @@ std::optional<QString> QtDialogs::saveFileName(
     QWidget *parent, const QString &initialName, const QString &startDirectory)
 {
     QFileDialog *dialog = makeFileDialog(parent, initialName, startDirectory);
-    dialog->setWindowTitle(QStringLiteral("Save As"));
+    dialog->setWindowTitle(QCoreApplication::translate("QtDialogs", "Save As"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);

@@ -12,8 +12,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+
 TFindDialog::TFindDialog(Dialogs *dialogs, QWidget *owner)
-    : TFindDialog(dialogs, owner, QStringLiteral("Find"))
+    : TFindDialog(dialogs, owner, tr("Find"))
 {
     setObjectName(QStringLiteral("FindDialog"));
 }
@@ -37,21 +39,21 @@ void TFindDialog::buildWindow()
 
 void TFindDialog::buildCommonControls()
 {
-    m_findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    m_findLabel = new QLabel(tr("Fi&nd what:"), this);
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findWhat"));
     m_findEdit->setMaxLength(MaxTextLength);
     m_findLabel->setBuddy(m_findEdit);
-    m_wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    m_wholeWord = new QCheckBox(tr("Match &whole word only"), this);
     m_wholeWord->setObjectName(QStringLiteral("wholeWord"));
-    m_matchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_matchCase = new QCheckBox(tr("Match &case"), this);
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
-    m_findNext = new QPushButton(QStringLiteral("&Find Next"), this);
+    m_findNext = new QPushButton(tr("&Find Next"), this);
     m_findNext->setObjectName(QStringLiteral("findNext"));
     m_findNext->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
-    m_help = new QPushButton(QStringLiteral("Help"), this);
+    m_help = new QPushButton(tr("Help"), this);
     m_help->setObjectName(QStringLiteral("help"));
 
     connect(m_findNext, &QPushButton::clicked, this, [this] { press(frFindNext); });
@@ -79,20 +81,47 @@ void TFindDialog::layOutFind()
     m_findEdit->setGeometry(70, 11, 192, 20);
     m_wholeWord->setGeometry(6, 42, 150, 20);
     m_matchCase->setGeometry(6, 68, 96, 20);
-    m_direction = new QGroupBox(QStringLiteral("Direction"), this);
+    m_direction = new QGroupBox(tr("Direction"), this);
     m_direction->setGeometry(160, 42, 102, 46);
-    m_up = new QRadioButton(QStringLiteral("&Up"), m_direction);
+    m_up = new QRadioButton(tr("&Up"), m_direction);
     m_up->setObjectName(QStringLiteral("up"));
     m_up->setGeometry(6, 19, 40, 20);
-    m_down = new QRadioButton(QStringLiteral("&Down"), m_direction);
+    m_down = new QRadioButton(tr("&Down"), m_direction);
     m_down->setObjectName(QStringLiteral("down"));
     m_down->setGeometry(47, 19, 52, 20);
     m_findNext->setGeometry(273, 8, 75, 23);
     m_cancel->setGeometry(273, 37, 75, 23);
     m_help->setGeometry(273, 73, 75, 23);
+    fitTranslation();
     setTabOrder(m_matchCase, m_up);
     setTabOrder(m_up, m_down);
     setTabOrder(m_down, m_findNext);
+}
+
+int TFindDialog::widthFor(QWidget *control, int laidOut, int limit)
+{
+    return std::max(laidOut, std::min(control->sizeHint().width(), limit));
+}
+
+// The direction's two buttons and the case box take the room a translation needs; the
+// window widens by what the direction box grows, the buttons column moving with it.
+void TFindDialog::fitTranslation()
+{
+    m_matchCase->resize(widthFor(m_matchCase, m_matchCase->width(), 150), m_matchCase->height());
+    const int up = widthFor(m_up, m_up->width(), 100);
+    m_up->resize(up, m_up->height());
+    const int downX = std::max(m_down->x(), m_up->x() + up + 1);
+    const int down = widthFor(m_down, m_down->width(), 100);
+    m_down->setGeometry(downX, m_down->y(), down, m_down->height());
+    const int grow = std::max(0, downX + down + 3 - m_direction->width());
+    if (grow == 0)
+        return;
+    m_direction->resize(m_direction->width() + grow, m_direction->height());
+    for (QWidget *button : {static_cast<QWidget *>(m_findNext), static_cast<QWidget *>(m_cancel),
+             static_cast<QWidget *>(m_help)})
+        button->move(button->x() + grow, button->y());
+    m_findEdit->resize(m_findEdit->width() + grow, m_findEdit->height());
+    setFixedSize(width() + grow, height());
 }
 
 QString TFindDialog::findText() const

@@ -65,6 +65,9 @@ protected:
     TFindOptions optionsFromWindow(TFindOption button) const;
     virtual void updateButtons();
     void press(TFindOption button);
+    // The width a control laid out at laidOut pixels needs for its text: more only for a
+    // translation longer than the English the layout was made for, at most limit.
+    static int widthFor(QWidget *control, int laidOut, int limit);
 
     // The window's controls; null until it first opens.
     QLabel *m_findLabel = nullptr;
@@ -78,6 +81,7 @@ protected:
 
 private:
     void layOutFind();
+    void fitTranslation();
     void placeOnOpening();
     void focusFindBox();
 

@@ -18,25 +18,27 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColors[] = {
-    {"Black", 0x000000},
-    {"Maroon", 0x800000},
-    {"Green", 0x008000},
-    {"Olive", 0x808000},
-    {"Navy", 0x000080},
-    {"Purple", 0x800080},
-    {"Teal", 0x008080},
-    {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},
-    {"Red", 0xFF0000},
-    {"Lime", 0x00FF00},
-    {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},
-    {"Fuchsia", 0xFF00FF},
-    {"Aqua", 0x00FFFF},
-    {"White", 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Black"), 0x000000},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Maroon"), 0x800000},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Green"), 0x008000},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Olive"), 0x808000},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Navy"), 0x000080},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Teal"), 0x008080},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Silver"), 0xC0C0C0},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Red"), 0xFF0000},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Lime"), 0x00FF00},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Yellow"), 0xFFFF00},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Blue"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("TFontDialog", "Aqua"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("TFontDialog", "White"), 0xFFFFFF},
 };
 
-const char *const kStyles[] = {"Regular", "Italic", "Bold", "Bold Italic"};
+const char *const kStyles[]
+    = {QT_TRANSLATE_NOOP("TFontDialog", "Regular"), QT_TRANSLATE_NOOP("TFontDialog", "Italic"),
+        QT_TRANSLATE_NOOP("TFontDialog", "Bold"), QT_TRANSLATE_NOOP("TFontDialog", "Bold Italic")};
 
 } // namespace
 
@@ -45,31 +47,31 @@ TFontDialog::TFontDialog(QWidget *parent)
     , m_face(new QFontComboBox(this))
     , m_style(new QListWidget(this))
     , m_size(new QListWidget(this))
-    , m_underline(new QCheckBox(QStringLiteral("Und&erline"), this))
-    , m_strikeOut(new QCheckBox(QStringLiteral("Stri&keout"), this))
+    , m_underline(new QCheckBox(tr("Und&erline"), this))
+    , m_strikeOut(new QCheckBox(tr("Stri&keout"), this))
     , m_color(new QComboBox(this))
     , m_sample(new QLabel(QStringLiteral("AaBbYyZz"), this))
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
     setWindowModality(Qt::ApplicationModal);
     for (const char *style : kStyles)
-        m_style->addItem(QString::fromLatin1(style));
+        m_style->addItem(tr(style));
     for (int size = MinFontSize; size <= MaxFontSize; ++size)
         m_size->addItem(QString::number(size));
     for (const NamedColor &c : kColors) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor::fromRgb(c.rgb));
-        m_color->addItem(QIcon(swatch), QString::fromLatin1(c.name), QColor::fromRgb(c.rgb));
+        m_color->addItem(QIcon(swatch), tr(c.name), QColor::fromRgb(c.rgb));
     }
     m_sample->setMinimumHeight(40);
     m_sample->setAlignment(Qt::AlignCenter);
 
     auto *grid = new QGridLayout;
-    auto *faceLabel = new QLabel(QStringLiteral("&Font:"), this);
+    auto *faceLabel = new QLabel(tr("&Font:"), this);
     faceLabel->setBuddy(m_face);
-    auto *styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+    auto *styleLabel = new QLabel(tr("Font st&yle:"), this);
     styleLabel->setBuddy(m_style);
-    auto *sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
+    auto *sizeLabel = new QLabel(tr("&Size:"), this);
     sizeLabel->setBuddy(m_size);
     grid->addWidget(faceLabel, 0, 0);
     grid->addWidget(styleLabel, 0, 1);
@@ -78,15 +80,15 @@ TFontDialog::TFontDialog(QWidget *parent)
     grid->addWidget(m_style, 1, 1);
     grid->addWidget(m_size, 1, 2);
 
-    auto *effects = new QGroupBox(QStringLiteral("Effects"), this);
+    auto *effects = new QGroupBox(tr("Effects"), this);
     auto *effectsLayout = new QVBoxLayout(effects);
     effectsLayout->addWidget(m_strikeOut);
     effectsLayout->addWidget(m_underline);
-    auto *colorLabel = new QLabel(QStringLiteral("&Color:"), effects);
+    auto *colorLabel = new QLabel(tr("&Color:"), effects);
     colorLabel->setBuddy(m_color);
     effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(m_color);
-    auto *sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
+    auto *sampleBox = new QGroupBox(tr("Sample"), this);
     auto *sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(m_sample);
     grid->addWidget(effects, 2, 0);

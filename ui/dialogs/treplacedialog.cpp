@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 TReplaceDialog::TReplaceDialog(Dialogs *dialogs, QWidget *owner)
-    : TFindDialog(dialogs, owner, QStringLiteral("Replace"))
+    : TFindDialog(dialogs, owner, tr("Replace"))
 {
     setObjectName(QStringLiteral("ReplaceDialog"));
 }
@@ -14,14 +14,14 @@ TReplaceDialog::TReplaceDialog(Dialogs *dialogs, QWidget *owner)
 void TReplaceDialog::buildWindow()
 {
     buildCommonControls();
-    auto *replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    auto *replaceLabel = new QLabel(tr("Re&place with:"), this);
     m_replaceEdit = new QLineEdit(this);
     m_replaceEdit->setObjectName(QStringLiteral("replaceWith"));
     m_replaceEdit->setMaxLength(MaxTextLength);
     replaceLabel->setBuddy(m_replaceEdit);
-    m_replace = new QPushButton(QStringLiteral("&Replace"), this);
+    m_replace = new QPushButton(tr("&Replace"), this);
     m_replace->setObjectName(QStringLiteral("replace"));
-    m_replaceAll = new QPushButton(QStringLiteral("Replace &All"), this);
+    m_replaceAll = new QPushButton(tr("Replace &All"), this);
     m_replaceAll->setObjectName(QStringLiteral("replaceAll"));
     connect(m_replace, &QPushButton::clicked, this, [this] { press(frReplace); });
     connect(m_replaceAll, &QPushButton::clicked, this, [this] { press(frReplaceAll); });
@@ -33,7 +33,7 @@ void TReplaceDialog::buildWindow()
     replaceLabel->setGeometry(6, 42, 72, 13);
     m_replaceEdit->setGeometry(81, 39, 171, 20);
     m_wholeWord->setGeometry(8, 75, 156, 20);
-    m_matchCase->setGeometry(8, 101, 89, 20);
+    m_matchCase->setGeometry(8, 101, widthFor(m_matchCase, 89, 250), 20);
     m_findNext->setGeometry(261, 7, 75, 23);
     m_replace->setGeometry(261, 34, 75, 23);
     m_replaceAll->setGeometry(261, 62, 75, 23);
