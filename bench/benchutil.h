@@ -182,6 +182,7 @@ public:
     }
     bool setUpPrinter(QWidget *, QPrinter *) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &) override { return Answer::Cancel; }
+    Answer askYesNo(QWidget *, const QString &) override { return Answer::No; }
     void showError(QWidget *, const QString &text) override
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));

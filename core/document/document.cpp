@@ -67,9 +67,10 @@ void Document::LoadDocument(const QString &path)
 void Document::loadFrom(const QString &path, DriveFile &file)
 {
     const CodePage &pageBefore = m_text.codePage();
+    FileStamp stamp;
     try {
         LineText lines;
-        const FileError error = readLines(file, lines);
+        const FileError error = readLines(file, lines, stamp);
         if (error.isError()) {
             m_window.showError(error.during(FileError::Action::Open, path));
             return;
@@ -94,19 +95,22 @@ void Document::loadFrom(const QString &path, DriveFile &file)
     }
     FileName = path;
     m_hasFile = true;
+    m_stamp = stamp;
     reportLeftoverCopies(file);
 }
 
-FileError Document::readLines(DriveFile &file, LineText &lines)
+FileError Document::readLines(DriveFile &file, LineText &lines, FileStamp &stamp)
 {
     // The early reading serves the first load only.
     const std::unique_ptr<ReadAhead> early = std::move(m_readAhead);
     if (early) {
-        if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes)) {
+        if (std::optional<LineText> read = early->take(file.hostPath(), m_maxFileBytes, &stamp)) {
             lines = std::move(*read);
             return {};
         }
     }
+    // Taken before the read: a change made meanwhile then shows at the next save.
+    stamp = file.stamp();
     return file.read(m_maxFileBytes, lines);
 }
 
@@ -173,15 +177,27 @@ void Document::open()
     LoadDocument(*chosen);
 }
 
+bool Document::mayReplace(DriveFile &file)
+{
+    if (!m_stamp.changedIn(file.stamp()))
+        return true;
+    return m_window.askOverwriteChanged(FileName) == Answer::Yes;
+}
+
 bool Document::write()
 {
+    const std::unique_ptr<DriveFile> file = DosPath::locate(FileName);
+    // Another writer's change is not dropped without a word; a cancel keeps the edits.
+    if (!mayReplace(*file))
+        return false;
     const TextDocument::Pieces text = m_text.all();
     DocumentFile::CrLfSource content(text.first, text.second);
-    const FileError error = DosPath::locate(FileName)->write(content);
+    const FileError error = file->write(content);
     if (error.isError()) {
         m_window.showError(error.during(FileError::Action::Save, FileName));
         return false;
     }
+    m_stamp = file->stamp();
     m_text.setModified(false);
     return true;
 }
@@ -212,6 +228,9 @@ bool Document::saveAs()
     const std::optional<QString> chosen = m_window.saveFileName(initialName, startDirectory);
     if (!chosen)
         return false;
+    // What was known about the old file says nothing about another one.
+    if (*chosen != FileName)
+        m_stamp = FileStamp();
     FileName = *chosen;
     m_hasFile = true;
     applyCodePage();

@@ -72,8 +72,12 @@ private:
     bool write();
     // Gives the text the page of the file's name; the bytes stay as they are.
     void applyCodePage();
-    // Reads file into lines, or takes them from the early reading.
-    FileError readLines(DriveFile &file, LineText &lines);
+    // Reads file into lines, or takes them from the early reading. stamp is what the
+    // file was like before it was read.
+    FileError readLines(DriveFile &file, LineText &lines, FileStamp &stamp);
+    // Whether file may be replaced: unchanged since it was loaded or saved, gone, or the
+    // user says so.
+    bool mayReplace(DriveFile &file);
 
     TextDocument &m_text;
     DocumentWindow &m_window;
@@ -81,6 +85,8 @@ private:
     // The document's path exactly as it was given, or "Untitled".
     QString FileName = Untitled;
     bool m_hasFile = false;
+    // What the document's file was like when it was last loaded or saved.
+    FileStamp m_stamp;
     QString m_lastOpenName;
     LocalePages m_pages;
     std::unique_ptr<ReadAhead> m_readAhead;

@@ -25,6 +25,9 @@ public:
         = 0;
     // Whether to save the changes to fileName first: Yes (default), No and Cancel.
     virtual Answer askSaveChanges(const QString &fileName) = 0;
+    // Whether to write over fileName, which changed on disk since the document loaded or
+    // saved it: Yes or No, No being the default and what Escape gives.
+    virtual Answer askOverwriteChanged(const QString &fileName) = 0;
     virtual void showError(const FileError &error) = 0;
     // A notice with one OK button that is not an error (what cut-short saves left).
     virtual void showInformation(const FileError &notice) = 0;

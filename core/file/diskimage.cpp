@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <array>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace DiskImage {
 
 namespace {
@@ -98,6 +106,46 @@ Volume refused(const QString &format, const QString &reason)
     return Volume{false, 0, format, reason, 0, false};
 }
 
+// Opens the image for reading. Only a regular file is taken: opening a FIFO blocks until
+// something writes to it, and a socket or a device is no image either; reason then names
+// what the file is.
+bool openImage(QFile &file, const QString &hostPath, QString &reason)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(hostPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openErrno = errno;
+    struct stat st { };
+    // A socket cannot be opened at all; it is looked at by its name then.
+    if (fd >= 0 ? ::fstat(fd, &st) != 0
+                : ::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) {
+        reason = QString::fromLocal8Bit(std::strerror(fd >= 0 ? errno : openErrno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const char *kind = S_ISFIFO(st.st_mode) ? "именованный канал (FIFO)"
+            : S_ISSOCK(st.st_mode)              ? "сокет"
+            : S_ISCHR(st.st_mode)               ? "символьное устройство"
+            : S_ISBLK(st.st_mode)               ? "блочное устройство"
+                                                : "не обычный файл";
+        reason = QString::fromUtf8("%1 — %2, а не файл образа диска.")
+                     .arg(hostPath, QString::fromUtf8(kind));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+#else
+    file.setFileName(hostPath);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return true;
+    reason = file.errorString();
+    return false;
+#endif
+}
+
 // The FAT volume whose boot sector s is, at offset.
 Volume usable(const QByteArray &s, qint64 offset, const QString &format)
 {
@@ -179,9 +227,9 @@ Volume fromPartitionTable(QFile &file, const QByteArray &mbr, const QString &for
 
 Volume probe(const QString &hostPath)
 {
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return refused(QString(), file.errorString());
+    QFile file;
+    if (QString reason; !openImage(file, hostPath, reason))
+        return refused(QString(), reason);
     const qint64 size = file.size();
     const QByteArray head = readAt(file, 0, kSector);
     const QByteArray tail = size >= kSector ? readAt(file, size - kSector, kSector) : QByteArray();

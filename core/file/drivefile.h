@@ -2,6 +2,7 @@
 
 #include "core/file/fileerror.h"
 #include "core/file/fileio.h"
+#include "core/file/filestamp.h"
 #include "core/text/linetext.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
         bool isEmpty() const { return oldContent.isEmpty() && newContent.isEmpty(); }
     };
     virtual Leftovers leftovers() = 0;
+    // What the file is like now, for telling later whether someone else changed it.
+    virtual FileStamp stamp() = 0;
     // A host path for starting a file dialog near the file.
     virtual QString hostPath() const = 0;
 

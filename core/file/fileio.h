@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file/fileerror.h"
+#include "core/file/filestamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -60,6 +61,15 @@ ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink);
 
 // Whether a regular file of that name can be opened for reading.
 bool canOpenForReading(const QString &hostPath);
+// Why a read of hostPath was refused, where that is ours to say: a link the rule for
+// shared sticky folders does not follow (LinkRefused), or a file that is a FIFO, a
+// socket or a device (NotRegularFile, detail naming it). No error otherwise.
+FileError readRefusal(const QString &hostPath);
+
+// What the file that reading or writing hostPath reaches is like now (through symbolic
+// links, by the same rule a save follows them): Missing when there is none, Unknown when
+// that cannot be told.
+FileStamp stamp(const QString &hostPath);
 
 // The absolute name that opening or creating hostPath reaches: every symbolic link
 // followed, a dangling one too, and each ".." taken where the system takes it. Empty

@@ -186,12 +186,31 @@ bool toNative(const QString &hostPath, QByteArray &path)
     return HostPath::toNative(hostPath, path) && !path.isEmpty();
 }
 
+// Follows the symbolic links of every part of path to the name they finally lead to,
+// whether or not a file of that name exists yet (so that a save through a dangling link
+// creates the link's target). The result is absolute. A link that mayFollowLink refuses,
+// wherever it stands in the path, fails with EACCES and sets refused.
+bool resolveLinks(QByteArray &path, bool *refused = nullptr);
+
+// The refusal of a file that is not a regular one (nor a folder), naming what it is.
+FileError notRegularFile(const QByteArray &path, mode_t mode)
+{
+    const char *kind = S_ISFIFO(mode) ? "FIFO"
+        : S_ISSOCK(mode)              ? "socket"
+        : S_ISCHR(mode)               ? "character device"
+        : S_ISBLK(mode)               ? "block device"
+                                      : "";
+    FileError error = FileError::of(FileError::Kind::NotRegularFile, HostPath::fromNative(path));
+    error.detail = QLatin1String(kind);
+    return error;
+}
+
 // Opens a regular file for reading, never anything else: opening a FIFO or a device
 // could block, have effects of its own, or give bytes without end.
 int openRegularForReading(const QString &hostPath)
 {
     QByteArray path;
-    if (!toNative(hostPath, path))
+    if (!toNative(hostPath, path) || !resolveLinks(path))
         return -1;
     struct stat st { };
     if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -272,29 +291,6 @@ bool readLinkTarget(const QByteArray &path, const struct stat &st, QByteArray &t
         return false;
     target.truncate(n);
     return true;
-}
-
-// Follows symbolic links to the name they finally lead to, whether or not a file of that
-// name exists yet, so that a save through a dangling link creates the link's target.
-// refused is set when a link was not followed for where it lies.
-bool resolveLinks(QByteArray &path, bool *refused)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st { };
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        if (!mayFollowLink(path, st)) {
-            *refused = true;
-            errno = EACCES;
-            return false;
-        }
-        QByteArray target;
-        if (!readLinkTarget(path, st, target))
-            return false;
-        path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 // A read-only file is refused even for root, as a read-only attribute would be.
@@ -447,6 +443,23 @@ FileError replaceAtomically(
 
 } // namespace
 
+FileStamp stamp(const QString &hostPath)
+{
+    QByteArray path;
+    if (!toNative(hostPath, path))
+        return FileStamp();
+    struct stat st { };
+    if (!resolveLinks(path) || ::stat(path.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileStamp::missing() : FileStamp();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 ReadStatus readInto(const QString &hostPath, qint64 maxBytes, Sink &sink)
 {
     const int fd = openRegularForReading(hostPath);
@@ -470,6 +483,20 @@ ReadStatus readAll(const QString &hostPath, qint64 maxBytes, QByteArray &out)
     if (status == ReadStatus::Ok)
         out = sink.take();
     return status;
+}
+
+FileError readRefusal(const QString &hostPath)
+{
+    QByteArray path;
+    if (!toNative(hostPath, path))
+        return {};
+    bool refusedLink = false;
+    if (!resolveLinks(path, &refusedLink))
+        return refusedLink ? FileError::of(FileError::Kind::LinkRefused, hostPath) : FileError();
+    struct stat st { };
+    if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return {};
+    return notRegularFile(path, st.st_mode);
 }
 
 bool canOpenForReading(const QString &hostPath)
@@ -502,7 +529,7 @@ FileError writeFile(const QString &hostPath, Source &source)
             return fail(path, EISDIR);
         // Writing into a FIFO or a device could block or reach hardware.
         if (!S_ISREG(st.st_mode))
-            return FileError::of(FileError::Kind::NotRegularFile, HostPath::fromNative(path));
+            return notRegularFile(path, st.st_mode);
         if (!userMayWrite(path, st))
             return fail(path, EACCES);
         if (st.st_nlink > 1)
@@ -531,7 +558,9 @@ void pushComponents(const QByteArray &path, QList<QByteArray> &pending)
     }
 }
 
-bool resolveNative(const QByteArray &path, QByteArray &out)
+// The absolute name path reaches, every link followed; with refused given, a link that
+// mayFollowLink refuses fails the walk with EACCES and sets it.
+bool resolveNative(const QByteArray &path, QByteArray &out, bool *refused)
 {
     QByteArray resolved; // absolute, without a trailing slash: empty is the root
     if (!path.startsWith('/')) {
@@ -561,8 +590,15 @@ bool resolveNative(const QByteArray &path, QByteArray &out)
             resolved = next;
             continue;
         }
-        if (++links > 40)
+        if (refused && !mayFollowLink(next, st)) {
+            *refused = true;
+            errno = EACCES;
             return false;
+        }
+        if (++links > 40) {
+            errno = ELOOP;
+            return false;
+        }
         QByteArray target;
         if (!readLinkTarget(next, st, target))
             return false;
@@ -574,13 +610,26 @@ bool resolveNative(const QByteArray &path, QByteArray &out)
     return true;
 }
 
+bool resolveLinks(QByteArray &path, bool *refused)
+{
+    QByteArray resolved;
+    bool refusedHere = false;
+    if (!resolveNative(path, resolved, &refusedHere)) {
+        if (refused)
+            *refused = refusedHere;
+        return false;
+    }
+    path = resolved;
+    return true;
+}
+
 } // namespace
 
 QString resolvedPath(const QString &hostPath)
 {
     QByteArray path;
     QByteArray resolved;
-    if (!toNative(hostPath, path) || !resolveNative(path, resolved))
+    if (!toNative(hostPath, path) || !resolveNative(path, resolved, nullptr))
         return QString();
     return HostPath::fromNative(resolved);
 }
@@ -590,6 +639,17 @@ FileError createNew(const QString &hostPath)
     QByteArray path;
     if (!toNative(hostPath, path))
         return FileError::system(hostPath, ENOENT);
+    // The folder is reached by the rule for links; the name itself, even a dangling
+    // link, is never followed (O_EXCL).
+    QByteArray dir = directoryOf(path);
+    bool refusedLink = false;
+    if (!resolveLinks(dir, &refusedLink)) {
+        FileError error = fail(path, errno);
+        if (refusedLink)
+            error.kind = FileError::Kind::LinkRefused;
+        return error;
+    }
+    path = (dir == "/" ? QByteArray() : dir) + '/' + baseNameOf(path);
     const int fd = ::open(
         path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -4,6 +4,7 @@
 
 #include "core/file/fileioplatform.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,6 +16,25 @@ namespace FileIO {
 
 void setStepHook(StepHook)
 {
+}
+
+FileError readRefusal(const QString &)
+{
+    return {};
+}
+
+FileStamp stamp(const QString &hostPath)
+{
+    const QFileInfo info(hostPath);
+    if (hostPath.isEmpty())
+        return FileStamp();
+    if (!info.exists())
+        return FileStamp::missing();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return stamp;
 }
 
 namespace Platform {

@@ -15,6 +15,7 @@ public:
     FileError createNew() override { return m_why; }
     FileError write(FileIO::Source &) override { return m_why; }
     Leftovers leftovers() override { return {}; }
+    FileStamp stamp() override { return FileStamp(); }
     QString hostPath() const override { return QString(); }
 
 private:
@@ -43,7 +44,9 @@ FileError HostFile::read(qint64 maxBytes, LineText &lines)
     case FileIO::ReadStatus::CannotOpen:
         break;
     }
-    return FileError::of(FileError::Kind::Failed, m_path);
+    // A refused link or a FIFO is said as such; otherwise the system gave no reason.
+    const FileError refused = FileIO::readRefusal(m_path);
+    return refused.isError() ? refused : FileError::of(FileError::Kind::Failed, m_path);
 }
 
 bool HostFile::canOpenForReading()
@@ -65,4 +68,9 @@ DriveFile::Leftovers HostFile::leftovers()
 {
     const QString copy = FileIO::leftoverCopy(m_path);
     return {copy.isEmpty() ? QStringList() : QStringList{copy}, {}};
+}
+
+FileStamp HostFile::stamp()
+{
+    return FileIO::stamp(m_path);
 }

@@ -14,6 +14,7 @@ public:
     FileError createNew() override;
     FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
+    FileStamp stamp() override;
     QString hostPath() const override { return m_path; }
 
 private:

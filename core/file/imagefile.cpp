@@ -1,5 +1,6 @@
 #include "core/file/imagefile.h"
 
+#include "core/file/fatentry.h"
 #include "core/file/imageusers.h"
 #include "core/file/linereader.h"
 
@@ -403,6 +404,28 @@ DriveFile::Leftovers ImageFile::leftovers()
         }
     }
     return found;
+}
+
+FileStamp ImageFile::stamp()
+{
+    // Read from the directory entry itself: no mtools run, and the times to the second.
+    FatEntry::Entry entry;
+    if (!usable(nullptr) || !FatEntry::read(m_imagePath, m_volume.offset, m_path, entry)
+        || entry.directory)
+        return FileStamp();
+    if (!entry.found)
+        return FileStamp::missing();
+    FileStamp stamp;
+    stamp.state = FileStamp::State::Present;
+    stamp.size = entry.size;
+    stamp.firstCluster = entry.firstCluster;
+    stamp.entryTime = QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(entry.writeDate)
+                          .arg(entry.writeTime)
+                          .arg(entry.createDate)
+                          .arg(entry.createTime)
+                          .arg(entry.createHundredths);
+    return stamp;
 }
 
 void ImageFile::syncImage() const

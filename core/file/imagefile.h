@@ -23,6 +23,7 @@ public:
     FileError createNew() override;
     FileError write(FileIO::Source &source) override;
     Leftovers leftovers() override;
+    FileStamp stamp() override;
     QString hostPath() const override { return m_imagePath; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.

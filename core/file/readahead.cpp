@@ -11,6 +11,8 @@ ReadAhead::ReadAhead(const QString &hostPath, qint64 maxBytes)
 {
     auto read = [hostPath, maxBytes] {
         Result result;
+        // Taken first: a change made while the file is read then shows at the next save.
+        result.stamp = FileIO::stamp(hostPath);
         try {
             result.status = LineReader::read(hostPath, maxBytes, result.lines);
         } catch (const std::bad_alloc &) {
@@ -31,12 +33,14 @@ ReadAhead::~ReadAhead()
         m_result.wait();
 }
 
-std::optional<LineText> ReadAhead::take(const QString &hostPath, qint64 maxBytes)
+std::optional<LineText> ReadAhead::take(const QString &hostPath, qint64 maxBytes, FileStamp *stamp)
 {
     if (!m_result.valid() || hostPath != m_hostPath || maxBytes != m_maxBytes)
         return std::nullopt;
     Result result = m_result.get();
     if (result.status != FileIO::ReadStatus::Ok)
         return std::nullopt;
+    if (stamp)
+        *stamp = result.stamp;
     return std::move(result.lines);
 }

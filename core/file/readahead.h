@@ -20,13 +20,16 @@ public:
 
     // The lines of hostPath, when that file was read here within maxBytes and the read
     // succeeded; waits for it. Anything else (another file, an error) is left to a read
-    // of its own, so that it is reported and handled as always. Once only.
-    std::optional<LineText> take(const QString &hostPath, qint64 maxBytes);
+    // of its own, so that it is reported and handled as always. Once only. stamp, when
+    // given, is set to what the file was like just before it was read.
+    std::optional<LineText> take(
+        const QString &hostPath, qint64 maxBytes, FileStamp *stamp = nullptr);
 
 private:
     struct Result {
         FileIO::ReadStatus status = FileIO::ReadStatus::CannotOpen;
         LineText lines;
+        FileStamp stamp;
     };
 
     QString m_hostPath;

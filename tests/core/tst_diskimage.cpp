@@ -5,6 +5,7 @@
 #include "core/file/imagefile.h"
 #include "diskimagefixture.h"
 #include "fileerrorprint.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -186,6 +187,8 @@ private slots:
     void imageInUseRefusesSave_data();
     void imageInUseRefusesSave();
     void damagedFatGetsNothingWritten();
+    void stampSeesAnotherWriter_data();
+    void stampSeesAnotherWriter();
 };
 
 void TestDiskImage::load_data()
@@ -480,6 +483,49 @@ void TestDiskImage::damagedFatGetsNothingWritten()
     QVERIFY(QDir(drive.cache()).isEmpty());
 }
 
+// An mtools copy into the image, or our own save, shows in the file's stamp, read from
+// its directory entry; looking again without a write does not, and a deleted file is
+// missing.
+void TestDiskImage::stampSeesAnotherWriter_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("path"); // as the document names it
+    QTest::addColumn<QString>("inImage"); // as mtools names it
+    QTest::newRow("FAT12 root") << Layout::Floppy12 << "C:\\config.sys"
+                                << "CONFIG.SYS";
+    QTest::newRow("FAT16 folder") << Layout::Mbr16At63 << "C:\\windows\\win.ini"
+                                  << "WINDOWS/WIN.INI";
+    QTest::newRow("FAT32 long name") << Layout::Fat32At2048 << "C:\\WINDOWS\\long file name.INI"
+                                     << "WINDOWS/Long File Name.ini";
+}
+
+void TestDiskImage::stampSeesAnotherWriter()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, path);
+    QFETCH(QString, inImage);
+    Drive drive(layout);
+    QVERIFY2(drive.error.isEmpty(), qPrintable(drive.error));
+    const std::unique_ptr<DriveFile> file = DosPath::locate(path);
+    const FileStamp loaded = file->stamp();
+    QVERIFY(loaded.isPresent());
+    QCOMPARE(loaded.size, qint64(drive.file(inImage).size()));
+    QVERIFY(loaded.firstCluster >= 2);
+    QVERIFY(!loaded.changedIn(file->stamp()));
+    QTemporaryDir staging;
+    const QString staged = staging.filePath("new");
+    QVERIFY(TestFiles::write(staged, "FILES=40\r\nBUFFERS=30\r\n"));
+    const QString image = DiskImageFixture::mtoolsImage(drive.image, drive.offset());
+    QCOMPARE(
+        DiskImageFixture::run("mcopy", {"-o", "-i", image, staged, "::" + inImage}), QString());
+    const FileStamp copied = file->stamp();
+    QVERIFY(loaded.changedIn(copied));
+    QVERIFY(saved(path, "FILES=40\r\n"));
+    QVERIFY(copied.changedIn(file->stamp()));
+    QCOMPARE(DiskImageFixture::run("mdel", {"-i", image, "::" + inImage}), QString());
+    QCOMPARE(file->stamp().state, FileStamp::State::Missing);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -493,5 +539,4 @@ int main(int argc, char **argv)
     TestDiskImage test;
     return QTest::qExec(&test, argc, argv);
 }
-
 #include "tst_diskimage.moc"

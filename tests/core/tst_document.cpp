@@ -4,17 +4,27 @@
 #include "core/text/localepages.h"
 #include "core/text/textdocument.h"
 #include "currentdir.h"
+#include "diskimagefixture.h"
 #include "fileerrorprint.h"
 #include "testfiles.h"
 #include "testprefix.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Answer = DocumentWindow::Answer;
 using Kind = FileError::Kind;
@@ -52,6 +62,11 @@ public:
         questions.append(fileName);
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
+    Answer askOverwriteChanged(const QString &fileName) override
+    {
+        overwriteAsked.append(fileName);
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
     void showError(const FileError &error) override { errors.append(error); }
     void showInformation(const FileError &notice) override { notices.append(notice); }
     void setCaption(const QString &text) override { caption = text; }
@@ -60,6 +75,7 @@ public:
     QList<std::optional<QString>> save;
     QList<Answer> answers;
     QStringList questions; // the files asked about
+    QStringList overwriteAsked; // the files changed on disk asked about
     QList<FileError> notices;
     QList<FileError> errors;
     QStringList openOffered;
@@ -68,10 +84,36 @@ public:
     QString caption = QStringLiteral("Bootpad");
 };
 
-// The error the window is given when action on the file named path failed for kind.
-FileError failed(Kind kind, Action action, const QString &path)
+// Makes a FIFO or a listening Unix socket at path; the socket's descriptor goes to fd.
+bool makeSpecial(const QString &kind, const QString &path, int &fd)
 {
-    return FileError::of(kind).during(action, path);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "FIFO")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::listen(fd, 1) == 0;
+}
+
+// Runs a shell command as another process would; true when it succeeded.
+bool shell(const QString &command)
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The error the window is given when action on the file named path failed for kind.
+FileError failed(Kind kind, Action action, const QString &path, const QString &detail = {})
+{
+    FileError error = FileError::of(kind).during(action, path);
+    error.detail = detail;
+    return error;
 }
 
 } // namespace
@@ -101,6 +143,12 @@ private Q_SLOTS:
     void linksOnDriveC();
     void sessionEnd_data();
     void sessionEnd();
+    void specialFilesOnDriveC_data();
+    void specialFilesOnDriveC();
+    void otherWriters_data();
+    void otherWriters();
+    void closeAndShortcutsAskAboutOtherWriters_data();
+    void closeAndShortcutsAskAboutOtherWriters();
 
 private:
     Document &make(const QStringList &args = {}, bool readAhead = false);
@@ -580,6 +628,194 @@ void TestDocument::sessionEnd()
         ends);
     QCOMPARE(asked, asksInteraction);
     QCOMPARE(m_window->questions.size(), answer >= 0 ? 1 : 0);
+}
+
+// Someone else writes the loaded file before the document saves it: the save asks, and
+// Yes writes the document's text while No leaves the other writer's bytes and the edits.
+// Nothing changed, or a file that is gone, saves without a question.
+void TestDocument::otherWriters_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<int>("answer"); // -1: none queued
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("bytes"); // the file after the save
+    const QByteArray mine("mine one\r\n");
+    QTest::newRow("nobody") << "nobody" << -1 << false << mine;
+    QTest::newRow("our own save before") << "own save" << -1 << false << mine;
+    QTest::newRow("second document, overwrite")
+        << "second document" << int(Answer::Yes) << true << mine;
+    QTest::newRow("second document, cancel")
+        << "second document" << int(Answer::No) << true << QByteArray("theirs one\r\n");
+    QTest::newRow("another process appends, overwrite")
+        << "append" << int(Answer::Yes) << true << mine;
+    QTest::newRow("another process appends, cancel")
+        << "append" << int(Answer::No) << true << QByteArray("one\r\nadded\n");
+    QTest::newRow("replaced by a rename, cancel")
+        << "rename" << int(Answer::No) << true << QByteArray("one\r\n");
+    QTest::newRow("replaced by a rename, overwrite")
+        << "rename" << int(Answer::Yes) << true << mine;
+    QTest::newRow("deleted") << "delete" << -1 << false << mine;
+    QTest::newRow("mtools copy into the image, cancel")
+        << "mtools copy" << int(Answer::No) << true << QByteArray("one\r\nadded\n");
+    QTest::newRow("mtools copy into the image, overwrite")
+        << "mtools copy" << int(Answer::Yes) << true << mine;
+    QTest::newRow("image, nobody") << "image" << -1 << false << mine;
+}
+
+void TestDocument::otherWriters()
+{
+    QFETCH(QString, writer);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, bytes);
+    // Drive C: as a floppy image holding the file, or a file on the host.
+    const bool inImage = writer == "mtools copy" || writer == "image";
+    const QString image = file("c.img");
+    const QString path = inImage ? QStringLiteral("C:\\A.TXT") : file("a.txt");
+    if (inImage) {
+        QCOMPARE(DiskImageFixture::make(
+                     image, DiskImageFixture::Layout::Floppy12, {{"A.TXT", "one\r\n"}}),
+            QString());
+        qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
+    } else {
+        QVERIFY(TestFiles::write(path, "one\r\n"));
+    }
+    const auto onDisk = [&] {
+        return inImage ? DiskImageFixture::read(image, 0, "A.TXT") : TestFiles::read(path);
+    };
+    Document &doc = make({path});
+    if (writer == "own save")
+        QVERIFY(doc.save());
+    type("mine ");
+    if (writer == "second document") {
+        TextDocument otherText(CodePage::get(1252));
+        FakeWindow otherWindow;
+        Document other(otherText, otherWindow);
+        other.LoadDocument(path);
+        otherText.replace(0, 0, "theirs ");
+        QVERIFY(other.save());
+        QVERIFY(otherWindow.questions.isEmpty());
+    } else if (writer == "append") {
+        QVERIFY(shell(QStringLiteral("printf 'added\\n' >> '%1'").arg(path)));
+    } else if (writer == "rename") {
+        // Same size and, at a coarse clock, the same time: only the inode tells.
+        QVERIFY(TestFiles::write(file("new.txt"), "one\r\n"));
+        QVERIFY(shell(QStringLiteral("mv '%1' '%2'").arg(file("new.txt"), path)));
+    } else if (writer == "delete") {
+        QVERIFY(QFile::remove(path));
+    } else if (writer == "mtools copy") {
+        QVERIFY(TestFiles::write(file("staged"), "one\r\nadded\n"));
+        QCOMPARE(DiskImageFixture::run("mcopy", {"-o", "-i", image, file("staged"), "::A.TXT"}),
+            QString());
+    }
+    if (answer >= 0)
+        m_window->answers.append(Answer(answer));
+    const bool written = doc.save();
+    QCOMPARE(m_window->overwriteAsked, asked ? QStringList{path} : QStringList());
+    QVERIFY(m_window->questions.isEmpty());
+    QCOMPARE(written, !asked || answer == int(Answer::Yes));
+    QCOMPARE(doc.modified(), !written);
+    QCOMPARE(onDisk(), bytes);
+    // What was written is what the next save compares with: no question again.
+    m_window->overwriteAsked.clear();
+    if (written) {
+        QVERIFY(doc.save());
+        QVERIFY(m_window->overwriteAsked.isEmpty());
+    }
+}
+
+// The close question's Yes and the start-up-file shortcuts save through the same check:
+// cancelling the overwrite keeps the window open, or the shortcut from loading.
+void TestDocument::closeAndShortcutsAskAboutOtherWriters_data()
+{
+    QTest::addColumn<bool>("close"); // or a shortcut
+    QTest::addColumn<int>("overwrite");
+    QTest::newRow("close, cancel") << true << int(Answer::No);
+    QTest::newRow("close, overwrite") << true << int(Answer::Yes);
+    QTest::newRow("shortcut, cancel") << false << int(Answer::No);
+    QTest::newRow("shortcut, overwrite") << false << int(Answer::Yes);
+}
+
+void TestDocument::closeAndShortcutsAskAboutOtherWriters()
+{
+    QFETCH(bool, close);
+    QFETCH(int, overwrite);
+    const QString path = file("a.txt");
+    QVERIFY(TestFiles::write(path, "one"));
+    QVERIFY(TestFiles::write(file("b.txt"), "other"));
+    Document &doc = make({path});
+    type("x");
+    QVERIFY(shell(QStringLiteral("printf 'two' >> '%1'").arg(path)));
+    m_window->answers = {Answer::Yes, Answer(overwrite)};
+    const bool goesOn = close ? doc.mayClose() : (doc.loadShortcut(file("b.txt")), true);
+    QCOMPARE(m_window->questions, QStringList{path});
+    QCOMPARE(m_window->overwriteAsked, QStringList{path});
+    const bool overwritten = overwrite == int(Answer::Yes);
+    QCOMPARE(TestFiles::read(path), QByteArray(overwritten ? "xone" : "onetwo"));
+    if (close)
+        QCOMPARE(goesOn, overwritten);
+    QCOMPARE(doc.fileName(), close || !overwritten ? path : file("b.txt"));
+    QCOMPARE(doc.modified(), !overwritten);
+}
+
+// A FIFO, a socket or a device named as drive C: or found on it is refused at once, by
+// what it is, at start-up and on a load or save; nothing waits for a writer to the FIFO.
+void TestDocument::specialFilesOnDriveC_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asDrive"); // or as CONFIG.SYS in a drive C: folder
+    // What the error calls it: the disk-image code's own words, or the kind's name.
+    QTest::addColumn<QString>("named");
+    QTest::newRow("FIFO as drive C:") << "FIFO" << true << QString::fromUtf8("именованный канал");
+    QTest::newRow("socket as drive C:") << "socket" << true << QString::fromUtf8("сокет");
+    QTest::newRow("/dev/zero as drive C:")
+        << "/dev/zero" << true << QString::fromUtf8("символьное устройство");
+    QTest::newRow("FIFO on drive C:") << "FIFO" << false << "FIFO";
+    QTest::newRow("socket on drive C:") << "socket" << false << "socket";
+}
+
+void TestDocument::specialFilesOnDriveC()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, asDrive);
+    QFETCH(QString, named);
+    // Short enough for a socket's name.
+    QTemporaryDir dir(QStringLiteral("/tmp/bp-XXXXXX"));
+    QVERIFY(QDir(dir.path()).mkpath("drive"));
+    const QString special = kind.startsWith('/') ? kind
+        : asDrive                                ? dir.filePath("special")
+                                                 : dir.filePath("drive/CONFIG.SYS");
+    int fd = -1;
+    if (!kind.startsWith('/'))
+        QVERIFY(makeSpecial(kind, special, fd));
+    if (!asDrive)
+        QVERIFY(TestFiles::write(dir.filePath("drive/AUTOEXEC.BAT"), "rem\r\n"));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(asDrive ? special : dir.filePath("drive")));
+
+    QElapsedTimer clock;
+    clock.start();
+    Document &doc = make({"C:\\CONFIG.SYS"});
+    // The start-up box, then the fallback: autoexec.bat, which only a folder has.
+    QVERIFY(!m_window->errors.isEmpty());
+    QCOMPARE(m_window->errors.first().action, Action::StartUp);
+    QCOMPARE(m_window->errors.first().path, QString("C:\\CONFIG.SYS"));
+    const auto refused = [&](Action action) {
+        const FileError error = m_window->errors.last();
+        QCOMPARE(error.action, action);
+        if (asDrive)
+            QVERIFY2(error.detail.contains(named), qPrintable(error.detail));
+        else
+            QCOMPARE(error, failed(Kind::NotRegularFile, action, "C:\\CONFIG.SYS", named));
+    };
+    doc.LoadDocument("C:\\CONFIG.SYS");
+    refused(Action::Open);
+    type("x");
+    m_window->save = {QStringLiteral("C:\\CONFIG.SYS")};
+    QVERIFY(!doc.saveAs());
+    refused(Action::Save);
+    QVERIFY(clock.elapsed() < 1000);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

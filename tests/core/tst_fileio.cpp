@@ -317,14 +317,24 @@ void TestFileIO::linksInSharedStickyFolders_data()
     QTest::addColumn<int>("folderOwner");
     QTest::addColumn<int>("linkOwner");
     QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("middle"); // a link to a folder, in the middle of the path
     QTest::addColumn<bool>("followed");
-    QTest::newRow("another user's link to our file") << 01777 << 0 << 65534 << false << false;
-    QTest::newRow("another user's dangling link") << 01777 << 0 << 65534 << true << false;
-    QTest::newRow("our own link") << 01777 << 65533 << 0 << false << true;
-    QTest::newRow("the folder owner's link") << 01777 << 65533 << 65533 << true << true;
-    QTest::newRow("another user's link, folder not sticky") << 0777 << 0 << 65534 << false << true;
+    QTest::newRow("another user's link to our file")
+        << 01777 << 0 << 65534 << false << false << false;
+    QTest::newRow("another user's dangling link") << 01777 << 0 << 65534 << true << false << false;
+    QTest::newRow("our own link") << 01777 << 65533 << 0 << false << false << true;
+    QTest::newRow("the folder owner's link") << 01777 << 65533 << 65533 << true << false << true;
+    QTest::newRow("another user's link, folder not sticky")
+        << 0777 << 0 << 65534 << false << false << true;
     QTest::newRow("another user's link, folder not world-writable")
-        << 01775 << 0 << 65534 << false << true;
+        << 01775 << 0 << 65534 << false << false << true;
+    QTest::newRow("another user's link in the middle")
+        << 01777 << 0 << 65534 << false << true << false;
+    QTest::newRow("another user's link in the middle, new file")
+        << 01777 << 0 << 65534 << true << true << false;
+    QTest::newRow("our own link in the middle") << 01777 << 65533 << 0 << false << true << true;
+    QTest::newRow("another user's link in the middle, folder not sticky")
+        << 0777 << 0 << 65534 << false << true << true;
 }
 
 void TestFileIO::linksInSharedStickyFolders()
@@ -333,34 +343,50 @@ void TestFileIO::linksInSharedStickyFolders()
     QFETCH(int, folderOwner);
     QFETCH(int, linkOwner);
     QFETCH(bool, dangling);
+    QFETCH(bool, middle);
     QFETCH(bool, followed);
     if (::geteuid() != 0)
         QSKIP("needs root to give links to other users");
     QTemporaryDir base;
-    QVERIFY(QDir(base.path()).mkdir("shared"));
+    QVERIFY(QDir(base.path()).mkdir("shared") && QDir(base.path()).mkdir("home"));
     const QByteArray shared = native(base.filePath("shared"));
     QVERIFY(::chown(shared.constData(), uid_t(folderOwner), gid_t(folderOwner)) == 0);
     QVERIFY(::chmod(shared.constData(), mode_t(folderMode)) == 0);
-    const QString precious = base.filePath("precious.txt");
+    const QString precious = base.filePath("home/precious.txt");
     if (!dangling)
         put(precious, "precious");
-    const QByteArray link = native(base.filePath("shared/note.txt"));
-    QVERIFY(::symlink(native(precious).constData(), link.constData()) == 0);
+    // shared/note.txt -> home/precious.txt, or shared/dir -> home, opened as
+    // shared/dir/precious.txt.
+    const QByteArray link = native(base.filePath(middle ? "shared/dir" : "shared/note.txt"));
+    const QString opened = base.filePath(middle ? "shared/dir/precious.txt" : "shared/note.txt");
+    QVERIFY(
+        ::symlink(native(middle ? base.filePath("home") : precious).constData(), link.constData())
+        == 0);
     QVERIFY(::lchown(link.constData(), uid_t(linkOwner), gid_t(linkOwner)) == 0);
 
-    const FileError error = FileIO::writeFile(base.filePath("shared/note.txt"), "saved");
+    // Read, then written; a refused link is refused both ways, and for a new file too.
+    QByteArray read;
+    const FileIO::ReadStatus status = FileIO::readAll(opened, 1 << 20, read);
+    if (!dangling)
+        QCOMPARE(status, followed ? FileIO::ReadStatus::Ok : FileIO::ReadStatus::CannotOpen);
+    FileError refused = FileError::of(FileError::Kind::LinkRefused, opened);
+    QCOMPARE(FileIO::readRefusal(opened), followed ? FileError() : refused);
+    const FileError error = FileIO::writeFile(opened, "saved");
+    refused.sysErrno = EACCES;
     if (followed) {
         QCOMPARE(error, FileError());
         QCOMPARE(contents(precious), QByteArray("saved"));
     } else {
-        FileError refused = FileError::system(base.filePath("shared/note.txt"), EACCES);
-        refused.kind = FileError::Kind::LinkRefused;
         QCOMPARE(error, refused);
         QCOMPARE(QFileInfo::exists(precious), !dangling);
         if (!dangling)
             QCOMPARE(contents(precious), QByteArray("precious"));
+        if (dangling && middle) {
+            QCOMPARE(FileIO::createNew(opened).kind, FileError::Kind::LinkRefused);
+            QVERIFY(!QFileInfo::exists(precious));
+        }
     }
-    QVERIFY(QFileInfo(base.filePath("shared/note.txt")).isSymLink());
+    QVERIFY(QFileInfo(QString::fromLocal8Bit(link)).isSymLink());
 }
 
 void TestFileIO::saveKeepsHardLinks()
@@ -405,6 +431,8 @@ void TestFileIO::refusedWriteLeavesOldFile()
     }
     FileError expected = FileError::system(path, err);
     expected.kind = kind;
+    if (what == "fifo")
+        expected.detail = "FIFO"; // said by name
     QCOMPARE(FileIO::writeFile(path, "overwritten"), expected);
     if (what.startsWith('0')) {
         ::chmod(native(path).constData(), 0644);

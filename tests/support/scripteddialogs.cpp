@@ -57,6 +57,12 @@ Dialogs::Answer ScriptedDialogs::askYesNoCancel(QWidget *, const QString &text)
     return m_answers.isEmpty() ? Answer::Cancel : m_answers.takeFirst();
 }
 
+Dialogs::Answer ScriptedDialogs::askYesNo(QWidget *, const QString &text)
+{
+    m_calls.append({Kind::Question, text, QString(), QString(), {}});
+    return m_answers.isEmpty() ? Answer::No : m_answers.takeFirst();
+}
+
 void ScriptedDialogs::showError(QWidget *, const QString &text)
 {
     m_calls.append({Kind::Error, text, QString(), QString(), {}});

@@ -59,6 +59,10 @@ void TestErrorTexts::message_data()
         << qtReason << "Cannot create file x.txt\nAccess denied";
     QTest::newRow("not a regular file") << error(Kind::NotRegularFile, Action::Save, "/tmp/fifo")
                                         << "Cannot create file /tmp/fifo\nNot a regular file";
+    FileError fifo = error(Kind::NotRegularFile, Action::Open, "C:\\CONFIG.SYS");
+    fifo.detail = "FIFO";
+    QTest::newRow("a FIFO, named")
+        << fifo << "Cannot open file C:\\CONFIG.SYS\nNot a regular file: it is a FIFO";
     QTest::newRow("a link not followed") << error(Kind::LinkRefused, Action::Save, "/tmp/note.txt")
                                          << "Cannot create file /tmp/note.txt\nPermission denied";
     QTest::newRow("out of the drive, open") << error(Kind::OutsideDrive, Action::Open,
@@ -99,6 +103,9 @@ void TestErrorTexts::saveQuestion()
 {
     QCOMPARE(ErrorTexts::saveChangesQuestion("C:\\autoexec.bat"),
         QString::fromUtf8("Сохранить изменения в C:\\autoexec.bat?"));
+    QCOMPARE(ErrorTexts::changedOnDiskQuestion("C:\\autoexec.bat"),
+        QString::fromUtf8("Файл C:\\autoexec.bat был изменён на диске после открытия или "
+                          "последнего сохранения.\nПерезаписать его?"));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTexts)

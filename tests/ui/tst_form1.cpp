@@ -254,7 +254,8 @@ void TestForm1::specialFileIsNoDocument()
     m_fx->dialogs().clear();
     m_fx->dialogs().queueOpen(fifo);
     form->btnOpenClick(control<TTransparentButton>(form, "btnOpen"));
-    QCOMPARE(m_fx->dialogs().errors(), QStringList{"Cannot open file " + fifo});
+    QCOMPARE(m_fx->dialogs().errors(),
+        QStringList{"Cannot open file " + fifo + "\nNot a regular file: it is a FIFO"});
     QCOMPARE(form->fileName(), QString("C:\\autoexec.bat"));
 
     // A reader, so that a write into the FIFO would not block but show up here.

@@ -18,16 +18,25 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -167,6 +176,69 @@ QFont tenPoints()
     return font;
 }
 
+// A print scheduler that takes every connection on its socket and never answers, as a
+// stopped one does; it lives on the event loop of the thread that makes it.
+class SilentScheduler {
+public:
+    SilentScheduler()
+        : m_dir(QStringLiteral("/tmp/bp-XXXXXX"))
+    {
+        const QByteArray name = QFile::encodeName(socketPath());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_listener < 0
+            || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 16) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0)
+                m_connections.append(connection);
+        });
+    }
+    ~SilentScheduler()
+    {
+        m_notifier.reset();
+        for (const int connection : std::as_const(m_connections))
+            ::close(connection);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    bool listening() const { return m_notifier != nullptr; }
+    QString socketPath() const { return m_dir.filePath(QStringLiteral("cups.sock")); }
+    int accepted() const { return int(m_connections.size()); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QList<int> m_connections;
+};
+
+// Counts the paint events an object gets while a condition holds.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::function<bool()> counting)
+        : m_counting(std::move(counting))
+    {
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_counting())
+            ++paints;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_counting;
+};
+
 } // namespace
 
 class TestPrinting : public QObject {
@@ -193,6 +265,7 @@ private Q_SLOTS:
     void dialogOffersNoPageRange();
     void nulPrintsAsItsPicture();
     void boxDrawingPrintsAsLines();
+    void silentSchedulerDoesNotFreezeTheWindow();
 
 private:
     TForm1 *makeForm(const QString &text);
@@ -614,6 +687,47 @@ void TestPrinting::boxDrawingPrintsAsLines()
     QString why;
     QVERIFY2(BoxDrawing::isHorizontalLines(page, Points * Dpi / 72, &why),
         qPrintable(face + QStringLiteral(": ") + why));
+}
+
+// A scheduler that takes the connection and never answers holds the print command no
+// longer than its bound: then the error box comes, and until then the window takes the
+// user's typing and paints.
+void TestPrinting::silentSchedulerDoesNotFreezeTheWindow()
+{
+    SilentScheduler scheduler;
+    QVERIFY(scheduler.listening());
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(scheduler.socketPath()));
+    TForm1 *form = makeForm(QStringLiteral("text\n"));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    constexpr int Bound = 1000;
+    form->printJob()->setSchedulerTimeout(Bound);
+    TMemo *memo = control<TMemo>(form, "Memo1");
+    PaintCounter counter([form] { return form->printJob()->isPrinting(); });
+    form->installEventFilter(&counter);
+    bool typedWhileWaiting = false;
+    QTimer::singleShot(200, form, [&] {
+        typedWhileWaiting = form->printJob()->isPrinting();
+        QTest::keyClick(memo, Qt::Key_A);
+        form->update();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m_fx->dialogs().queuePrint(true);
+    form->TransparentButton6Click(control<TTransparentButton>(form, "TransparentButton6"));
+    const qint64 waited = clock.elapsed();
+    qputenv("CUPS_SERVER", server);
+    form->removeEventFilter(&counter);
+
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{NoPrinter});
+    QVERIFY(m_fx->dialogs().callsOf(Kind::Print).isEmpty());
+    QVERIFY(scheduler.accepted() > 0);
+    QVERIFY2(waited < Bound + 4000, qPrintable(QString::number(waited)));
+    QVERIFY(typedWhileWaiting);
+    QVERIFY(counter.paints > 0);
+    QCOMPARE(memo->text(), QStringLiteral("atext\n"));
+    QVERIFY(!form->printJob()->isPrinting());
 }
 
 BOOTPAD_UI_MAIN(TestPrinting)

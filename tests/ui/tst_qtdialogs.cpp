@@ -132,12 +132,21 @@ void TestQtDialogs::saveQuestionKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("answer");
-    QTest::newRow("Return is Yes") << int(Qt::Key_Return) << 0 << int(Dialogs::Answer::Yes);
-    QTest::newRow("Escape is Cancel") << int(Qt::Key_Escape) << 0 << int(Dialogs::Answer::Cancel);
+    QTest::addColumn<bool>("yesNo"); // the two-button question, whose default is No
+    QTest::newRow("Return is Yes")
+        << int(Qt::Key_Return) << 0 << int(Dialogs::Answer::Yes) << false;
+    QTest::newRow("Escape is Cancel")
+        << int(Qt::Key_Escape) << 0 << int(Dialogs::Answer::Cancel) << false;
     QTest::newRow("Alt+N is No") << int(Qt::Key_N) << int(Qt::AltModifier)
-                                 << int(Dialogs::Answer::No);
+                                 << int(Dialogs::Answer::No) << false;
     QTest::newRow("Alt+Y is Yes") << int(Qt::Key_Y) << int(Qt::AltModifier)
-                                  << int(Dialogs::Answer::Yes);
+                                  << int(Dialogs::Answer::Yes) << false;
+    QTest::newRow("Yes/No: Return is No")
+        << int(Qt::Key_Return) << 0 << int(Dialogs::Answer::No) << true;
+    QTest::newRow("Yes/No: Escape is No")
+        << int(Qt::Key_Escape) << 0 << int(Dialogs::Answer::No) << true;
+    QTest::newRow("Yes/No: Alt+Y is Yes")
+        << int(Qt::Key_Y) << int(Qt::AltModifier) << int(Dialogs::Answer::Yes) << true;
 }
 
 void TestQtDialogs::saveQuestionKeys()
@@ -145,6 +154,7 @@ void TestQtDialogs::saveQuestionKeys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, answer);
+    QFETCH(bool, yesNo);
     QtDialogs dialogs;
     QString text;
     whenModalShown([&](QWidget *modal) {
@@ -158,9 +168,11 @@ void TestQtDialogs::saveQuestionKeys()
         QCOMPARE(box->font().pointSizeF(), 8.25);
         QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
-    QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QString::fromUtf8("Сохранить изменения в x?"))),
+    const QString question = QString::fromUtf8("Сохранить изменения в x?");
+    QCOMPARE(int(yesNo ? dialogs.askYesNo(nullptr, question)
+                       : dialogs.askYesNoCancel(nullptr, question)),
         answer);
-    QCOMPARE(text, QString::fromUtf8("Сохранить изменения в x?"));
+    QCOMPARE(text, question);
 }
 
 void TestQtDialogs::saveQuestionInUserLanguage_data()

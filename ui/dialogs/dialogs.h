@@ -39,6 +39,8 @@ public:
     virtual bool setUpPrinter(QWidget *parent, QPrinter *printer) = 0;
     // The save question: question icon, Yes (default), No and Cancel.
     virtual Answer askYesNoCancel(QWidget *parent, const QString &text) = 0;
+    // A question whose safe answer is No: question icon, Yes and No (default).
+    virtual Answer askYesNo(QWidget *parent, const QString &text) = 0;
     // An error box: error icon, one OK button.
     virtual void showError(QWidget *parent, const QString &text) = 0;
     // An information box with its own caption: information icon, one OK button.

@@ -28,6 +28,11 @@ DocumentWindow::Answer DialogsDocumentWindow::askSaveChanges(const QString &file
     return m_dialogs->askYesNoCancel(m_window, ErrorTexts::saveChangesQuestion(fileName));
 }
 
+DocumentWindow::Answer DialogsDocumentWindow::askOverwriteChanged(const QString &fileName)
+{
+    return m_dialogs->askYesNo(m_window, ErrorTexts::changedOnDiskQuestion(fileName));
+}
+
 void DialogsDocumentWindow::showInformation(const FileError &notice)
 {
     m_dialogs->showInformation(m_window, m_window->windowTitle(), ErrorTexts::message(notice));

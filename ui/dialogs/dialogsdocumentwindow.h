@@ -16,6 +16,7 @@ public:
     std::optional<QString> saveFileName(
         const QString &initialName, const QString &startDirectory) override;
     Answer askSaveChanges(const QString &fileName) override;
+    Answer askOverwriteChanged(const QString &fileName) override;
     void showError(const FileError &error) override;
     void showInformation(const FileError &notice) override;
     void setCaption(const QString &text) override;

@@ -21,7 +21,10 @@ QString reasonOf(const FileError &error)
     case FileError::Kind::LinkRefused:
         return systemText(EACCES);
     case FileError::Kind::NotRegularFile:
-        return QStringLiteral("Not a regular file");
+        // detail names what it is instead: "FIFO", "socket", "character device".
+        return error.detail.isEmpty()
+            ? QStringLiteral("Not a regular file")
+            : QStringLiteral("Not a regular file: it is a %1").arg(error.detail);
     case FileError::Kind::OutsideDrive:
         return QStringLiteral("The path leads out of its drive");
     case FileError::Kind::None:
@@ -101,6 +104,13 @@ QString message(const FileError &error)
 QString saveChangesQuestion(const QString &fileName)
 {
     return QString::fromUtf8("Сохранить изменения в %1?").arg(fileName);
+}
+
+QString changedOnDiskQuestion(const QString &fileName)
+{
+    return QString::fromUtf8("Файл %1 был изменён на диске после открытия или последнего "
+                             "сохранения.\nПерезаписать его?")
+        .arg(fileName);
 }
 
 } // namespace ErrorTexts

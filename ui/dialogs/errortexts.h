@@ -14,5 +14,7 @@ QString message(const FileError &error);
 
 // The question asked before unsaved changes to fileName would be dropped.
 QString saveChangesQuestion(const QString &fileName);
+// The question asked before a save writes over fileName, changed on disk meanwhile.
+QString changedOnDiskQuestion(const QString &fileName);
 
 } // namespace ErrorTexts

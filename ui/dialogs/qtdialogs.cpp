@@ -100,6 +100,15 @@ Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &text)
     }
 }
 
+Dialogs::Answer QtDialogs::askYesNo(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, PlatformTranslations::confirmationCaption(), text,
+        QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 void QtDialogs::showError(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);

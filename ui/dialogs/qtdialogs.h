@@ -12,6 +12,7 @@ public:
     std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial) override;
     bool setUpPrinter(QWidget *parent, QPrinter *printer) override;
     Answer askYesNoCancel(QWidget *parent, const QString &text) override;
+    Answer askYesNo(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &text) override;
     void showInformation(QWidget *parent, const QString &caption, const QString &text) override;
 };

@@ -8,9 +8,17 @@
 #include "tmemo.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -55,6 +63,44 @@ void useThePrintableArea(QPrinter &printer)
     printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
+// A question to the scheduler on a thread of its own. The thread ends by itself once the
+// scheduler answers or its time-out passes; the window may have stopped waiting by then,
+// so what they share lives as long as either needs it.
+struct SchedulerQuestion {
+    std::atomic<bool> done = false;
+    CupsClient::Reply reply;
+};
+
+// Asks about printerName, handling the window's events while the scheduler is asked;
+// nullopt when no answer came within timeoutMs (and a little over, for the thread).
+std::optional<CupsClient::Reply> askScheduler(const QString &printerName, int timeoutMs)
+{
+    auto question = std::make_shared<SchedulerQuestion>();
+    try {
+        std::thread([question, printerName, timeoutMs] {
+            question->reply = CupsClient::ask(printerName, timeoutMs);
+            question->done = true;
+        }).detach();
+    } catch (const std::system_error &) {
+        return std::nullopt;
+    }
+    constexpr int PollMs = 10;
+    constexpr int SlackMs = 500;
+    const QDeadlineTimer deadline(timeoutMs + SlackMs);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (question->done || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(PollMs);
+    if (!question->done)
+        loop.exec();
+    if (!question->done || !question->reply.answered)
+        return std::nullopt;
+    return question->reply;
+}
+
 } // namespace
 
 PrintJob::PrintJob(QObject *parent)
@@ -77,7 +123,9 @@ void PrintJob::run(QWidget *parent, Dialogs &dialogs, TMemo *memo)
         dialogs.showError(parent, QStringLiteral("Printing in progress"));
         return;
     }
-    if (!selectPrinter()) {
+    // Every later step talks to the scheduler on this thread (Qt's print plugin does), so
+    // a scheduler that does not answer stops the command here, before the window waits.
+    if (!schedulerAnswers() || !selectPrinter()) {
         dialogs.showError(parent, QStringLiteral("There is no default printer currently selected"));
         return;
     }
@@ -85,6 +133,19 @@ void PrintJob::run(QWidget *parent, Dialogs &dialogs, TMemo *memo)
         return;
     if (!printerIsUsable() || !print(memo))
         dialogs.showError(parent, QStringLiteral("Printer selected is not valid"));
+}
+
+bool PrintJob::schedulerAnswers(std::optional<bool> *accepting)
+{
+    // Making the printer asks the scheduler for the default one.
+    if (m_printer && printsToFile(*m_printer))
+        return true;
+    const PrintingFlag printing(m_printing);
+    const std::optional<CupsClient::Reply> reply
+        = askScheduler(m_printer ? m_printer->printerName() : QString(), m_schedulerTimeoutMs);
+    if (reply && accepting)
+        *accepting = reply->accepting;
+    return reply.has_value();
 }
 
 // Keeps the printer chosen before while it still exists, and otherwise takes the
@@ -112,10 +173,11 @@ bool PrintJob::printerIsUsable()
 // Sends the document as one job; false when the printer could not take it.
 bool PrintJob::print(TMemo *memo)
 {
+    std::optional<bool> accepting;
+    if (!schedulerAnswers(&accepting) || accepting == false)
+        return false;
     PrintingFlag printing(m_printing);
     QPrinter &p = *printer();
-    if (!printsToFile(p) && CupsClient::acceptsJobs(p.printerName()) == false)
-        return false;
     p.setDocName(QString());
     useThePrintableArea(p);
     // The window handles input while the pages are made; the document is printed as it
