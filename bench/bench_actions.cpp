@@ -162,7 +162,7 @@ void perAction(const QString &what, TMemo &memo, const std::function<void()> &ac
 void actions(const QString &path)
 {
     Bench::SilentDialogs dialogs;
-    TForm1 form(&dialogs, {path}, CodePage::get(1251));
+    TForm1 form(&dialogs, {path}, LocalePages(CodePage::get(1251)));
     form.show();
     form.activateWindow();
     settle();

@@ -22,7 +22,7 @@ int child(const QString &mode, const QString &path)
     const CodePage &page = CodePage::get(1252);
     if (mode == "save") {
         Bench::SilentDialogs dialogs;
-        TForm1 form(&dialogs, {path}, page);
+        TForm1 form(&dialogs, {path}, LocalePages(page));
         Bench::report(Bench::measure([&] { form.Save1Click(nullptr); }));
         return 0;
     }

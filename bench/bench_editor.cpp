@@ -85,7 +85,7 @@ int child(const QString &mode, const QString &path)
     }
     Bench::SilentDialogs dialogs;
     if (mode == "window") {
-        TForm1 form(&dialogs, {}, page);
+        TForm1 form(&dialogs, {}, LocalePages(page));
         form.show();
         idle();
         Bench::report({});
@@ -95,7 +95,7 @@ int child(const QString &mode, const QString &path)
         dialogs.quiet = true;
         // The line index counts in the limit: at 1.5 times its size, a file of line breaks
         // alone is refused at its first piece.
-        TForm1 form(&dialogs, {path}, page, QFileInfo(path).size() * 3 / 2);
+        TForm1 form(&dialogs, {path}, LocalePages(page), QFileInfo(path).size() * 3 / 2);
         form.show();
         idle();
         // What stays is the text of an untitled document.
@@ -105,7 +105,7 @@ int child(const QString &mode, const QString &path)
         return 0;
     }
     // The window is up first: what is timed is the open, until its text is painted.
-    TForm1 form(&dialogs, {}, page);
+    TForm1 form(&dialogs, {}, LocalePages(page));
     form.show();
     idle();
     TMemo *memo = form.findChild<TMemo *>(QStringLiteral("Memo1"));

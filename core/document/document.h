@@ -28,7 +28,6 @@ public:
 
     // The path exactly as it was given, or "Untitled".
     QString fileName() const { return FileName; }
-    bool hasFile() const { return m_hasFile; }
     bool modified() const;
     void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
     // The pages of the user's locale, which the file's name chooses between.

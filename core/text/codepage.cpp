@@ -126,7 +126,15 @@ bool CodePage::equalsIgnoreCase(const QString &a, const QString &b) const
     return true;
 }
 
-int CodePage::ansiCodePageForLocale(const QString &localeName)
+QString CodePage::languageOf(const QString &localeName)
+{
+    qsizetype end = 0;
+    while (end < localeName.size() && localeName.at(end).isLetter())
+        ++end;
+    return localeName.left(end).toLower();
+}
+
+int CodePage::ansiCodePageForLanguage(const QString &language)
 {
     static const QHash<QString, int> byLanguage = {
         {"ru", 1251},
@@ -153,10 +161,7 @@ int CodePage::ansiCodePageForLocale(const QString &localeName)
         {"vi", 1258},
         {"th", 874},
     };
-    qsizetype end = 0;
-    while (end < localeName.size() && localeName.at(end).isLetter())
-        ++end;
-    return byLanguage.value(localeName.left(end).toLower(), 1252);
+    return byLanguage.value(language, 1252);
 }
 
 QString CodePage::userLocaleName()

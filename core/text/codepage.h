@@ -15,7 +15,15 @@ public:
 
     // The page Windows would pick as the ANSI code page for a locale name such as
     // "ru_RU.UTF-8"; everything unknown falls back to 1252.
-    static int ansiCodePageForLocale(const QString &localeName);
+    static int ansiCodePageForLocale(const QString &localeName)
+    {
+        return ansiCodePageForLanguage(languageOf(localeName));
+    }
+    // The same for a language code in lower case, as languageOf gives it.
+    static int ansiCodePageForLanguage(const QString &language);
+    // The language of a locale name: the letters it starts with ("ru" of "ru_RU.UTF-8"),
+    // in lower case.
+    static QString languageOf(const QString &localeName);
     // The first of LC_ALL, LC_CTYPE and LANG that is set; empty when none is.
     static QString userLocaleName();
     static QList<int> supported();

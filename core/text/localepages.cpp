@@ -25,14 +25,6 @@ int defaultOemFor(int ansi)
     return oem.value(ansi, 437);
 }
 
-QString languageOf(const QString &localeName)
-{
-    qsizetype end = 0;
-    while (end < localeName.size() && localeName.at(end).isLetter())
-        ++end;
-    return localeName.left(end).toLower();
-}
-
 QString territoryOf(const QString &localeName)
 {
     const qsizetype underscore = localeName.indexOf(QLatin1Char('_'));
@@ -58,6 +50,14 @@ bool usesMultilingualLatin(const QString &language, const QString &territory)
     return languages.contains(language);
 }
 
+// The DOS page of a locale of this ANSI page, language and territory.
+int oemFor(int ansi, const QString &language, const QString &territory)
+{
+    if (ansi == 1252 && usesMultilingualLatin(language, territory))
+        return 850;
+    return defaultOemFor(ansi);
+}
+
 } // namespace
 
 LocalePages::LocalePages()
@@ -78,8 +78,9 @@ LocalePages::LocalePages(int ansi, int oem)
 
 LocalePages LocalePages::forLocale(const QString &localeName)
 {
-    return LocalePages(
-        CodePage::ansiCodePageForLocale(localeName), oemCodePageForLocale(localeName));
+    const QString language = CodePage::languageOf(localeName);
+    const int ansi = CodePage::ansiCodePageForLanguage(language);
+    return LocalePages(ansi, oemFor(ansi, language, territoryOf(localeName)));
 }
 
 LocalePages LocalePages::user()
@@ -89,10 +90,7 @@ LocalePages LocalePages::user()
 
 int LocalePages::oemCodePageForLocale(const QString &localeName)
 {
-    const int ansi = CodePage::ansiCodePageForLocale(localeName);
-    if (ansi == 1252 && usesMultilingualLatin(languageOf(localeName), territoryOf(localeName)))
-        return 850;
-    return defaultOemFor(ansi);
+    return forLocale(localeName).oem().id();
 }
 
 bool LocalePages::isDosFile(const QString &fileName)

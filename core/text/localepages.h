@@ -14,7 +14,7 @@ public:
     LocalePages();
     // A locale known by its ANSI page alone: DOS files are read in the DOS page Windows
     // pairs with it by default.
-    LocalePages(const CodePage &ansi);
+    explicit LocalePages(const CodePage &ansi);
 
     // The pages of a locale name such as "ru_RU.UTF-8"; unknown names are US English.
     static LocalePages forLocale(const QString &localeName);

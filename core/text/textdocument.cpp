@@ -183,7 +183,7 @@ std::optional<TextDocument::Range> TextDocument::undo()
     // Lines changed when a break came or went, or, for many ranges, anywhere in the span.
     const bool moved = m_buffer.lastEditMovedLines();
     edited({back.start, back.length - (length() - before), back.length, moved || !filled.empty(),
-        false, filled, moved});
+        false, filled, moved, true});
     return back;
 }
 

@@ -40,10 +40,12 @@ public:
         // ranges' new texts fill now, in increasing order, all inside the span above;
         // the text between them is as it was. Empty for other changes. Valid while the
         // change is told.
-        std::span<const Range> ranges;
+        std::span<const Range> ranges = {};
         // For ranges: whether a line break came or went in any of them. When none did,
         // each range lies within one line, and no line moved.
         bool rangesMovedLines = false;
+        // An undo: the views' carets go to the end of what it put back.
+        bool undo = false;
     };
 
     explicit TextDocument(const CodePage &page, QObject *parent = nullptr);

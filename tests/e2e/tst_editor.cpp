@@ -96,7 +96,9 @@ void TestEditorJourney::selectAllOffersThePrimarySelection()
     // Ctrl+A, then a middle click pastes the whole text where it lands: at the start.
     app.click(app.client(12, 57));
     app.key("ctrl+a");
-    QTest::qWait(200);
+    // The middle click pastes what Ctrl+A offered as the primary selection: it comes once
+    // the program has handled the key.
+    QVERIFY(app.sync());
     app.click(app.client(12, 57), 2);
     app.key("ctrl+s");
     QTRY_COMPARE_WITH_TIMEOUT(readFile(path), QByteArray("one\r\ntwoone\r\ntwo"), 5000);

@@ -234,7 +234,7 @@ void TestFindDialogs::buttonsInTheClassicLook()
 void TestFindDialogs::journeyFindFindNextNotFound()
 {
     ScriptedDialogs dialogs;
-    TForm1 form(&dialogs, {}, CodePage::get(1251));
+    TForm1 form(&dialogs, {}, LocalePages(CodePage::get(1251)));
     form.show();
     control<TMemo>(&form, "Memo1")->setText(QStringLiteral("one two\none"));
     control<TMemo>(&form, "Memo1")->setSelStart(0);
@@ -275,7 +275,7 @@ void TestFindDialogs::journeyFindFindNextNotFound()
 void TestFindDialogs::replaceAllIsOneUndoStep()
 {
     ScriptedDialogs dialogs;
-    TForm1 form(&dialogs, {}, CodePage::get(1251));
+    TForm1 form(&dialogs, {}, LocalePages(CodePage::get(1251)));
     form.show();
     const QString before = QString::fromUtf8("device=a\nDEVICE=b\nшрифт device");
     control<TMemo>(&form, "Memo1")->setText(before);

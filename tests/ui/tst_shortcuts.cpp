@@ -1,4 +1,5 @@
 #include "core/document/dospath.h"
+#include "drain.h"
 #include "formcontrol.h"
 #include "formfixture.h"
 #include "scripteddialogs.h"
@@ -340,7 +341,9 @@ void TestShortcuts::registryEditor()
             QStringList({"1", "C:\\windows\\Regedit.exe", expectedPrefix, ""}));
     } else {
         QCOMPARE(m_fx->dialogs().errors(), QStringList{kRegeditMissing});
-        QTest::qWait(300);
+        // A start is made before the click returns (the error says none was); nothing
+        // queued by the click starts one later either.
+        drainEvents();
         QVERIFY(!QFile::exists(record));
     }
     // The document is never touched, and nothing is asked about it.

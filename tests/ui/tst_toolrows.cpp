@@ -167,7 +167,8 @@ void TestToolRows::cleanup()
 
 TForm1 *TestToolRows::makeForm()
 {
-    m_form = std::make_unique<TForm1>(m_dialogs.get(), QStringList(), CodePage::get(1252));
+    m_form = std::make_unique<TForm1>(
+        m_dialogs.get(), QStringList(), LocalePages(CodePage::get(1252)));
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qWarning("the window was not exposed");

@@ -26,7 +26,6 @@ public:
     void addButton(TPGCaptionBarButton *button);
     // Rolls the window up to the band (the button down) or back to its former height.
     void connectRollup(TPGCaptionBarRollupButton *button);
-    bool isRolledUp() const { return m_rolledUp; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

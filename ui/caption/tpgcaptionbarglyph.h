@@ -15,7 +15,6 @@ public:
     explicit TPGCaptionBarGlyph(QWidget *parent = nullptr);
 
     void setPopupMenu(TitaOfficePopupMenu *menu);
-    TitaOfficePopupMenu *popupMenu() const { return m_menu; }
     bool isDown() const { return m_menuOpen || isPressedOver(); }
     // Where the menu opens, in global coordinates.
     QPoint menuPosition() const;

@@ -1,35 +1,18 @@
 #include "tmemo.h"
 
 #include "memoclipboard.h"
-#include "memoscrollbar.h"
 #include "tmemoaccessible.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 
 namespace {
 
-// The text starts this far from the viewport's left and top edges.
-constexpr int LeftMargin = 4;
-constexpr int TopMargin = 2;
-constexpr int CaretWidth = 1;
 // A line this long is not measured again on every edit.
 constexpr qsizetype LongLine = 1 << 16;
-
-// Where an offset goes when the document changes: bytes before the change stay, bytes
-// after it move with it, and an offset inside it goes to its end.
-qsizetype mapped(qsizetype offset, const TextDocument::Change &change)
-{
-    if (offset <= change.start)
-        return offset;
-    if (offset >= change.start + change.removedLength)
-        return offset + change.insertedLength - change.removedLength;
-    return change.start + change.insertedLength;
-}
 
 } // namespace
 
@@ -40,16 +23,11 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_page(&document.codePage())
     , m_layout(m_buffer)
     , m_widths(m_buffer, m_layout)
+    , m_painter(m_buffer, m_layout)
+    , m_view(*this, m_buffer, m_layout)
 {
     TMemoAccessible::install();
-    setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
-    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Both bars are always shown: the scroll area's check whether to show or hide them,
-    // queued after every change of their range, would be an event-loop pass for nothing.
-    for (const QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
-        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    m_view.installScrollBars();
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptDrops(false);
@@ -61,12 +39,13 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     // paintEvent fills the whole viewport: a repaint of it need not paint the frame and
     // the scroll bars around it first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    // The classic scroll bars cover their whole rectangle too.
-    horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
-    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     setTextColor(palette().color(QPalette::Text));
     m_lineCount = m_buffer.lineCount();
     m_widths.setMeasured([this] { updateContentWidth(); });
+    m_view.setReach([this](int x) {
+        m_widths.reaches(x);
+        updateContentWidth();
+    });
     fontChanged();
     connect(m_document, &TextDocument::changed, this, &TMemo::documentChanged);
     connect(m_document, &TextDocument::codePageChanged, this, &TMemo::codePageChanged);
@@ -91,20 +70,16 @@ bool TMemo::setText(const QString &text)
 
 void TMemo::textReplaced()
 {
-    m_anchor = m_caret = 0;
     m_goalX = -1;
     m_layout.clear();
     m_widths.reset();
     m_lineCount = m_buffer.lineCount();
     updateContentWidth();
-    updateScrollBars();
+    m_view.updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
+    TMemoAccessible::textChanged(this);
 }
 
 // ---- The selection ----
@@ -124,10 +99,9 @@ void TMemo::setSelLength(int length)
 void TMemo::select(qsizetype anchor, qsizetype caret)
 {
     m_document->breakUndoRun();
-    const qsizetype oldStart = selStart();
-    const qsizetype oldEnd = selStart() + selLength();
-    m_anchor = std::clamp<qsizetype>(anchor, 0, m_buffer.length());
-    m_caret = std::clamp<qsizetype>(caret, 0, m_buffer.length());
+    const qsizetype oldStart = m_selection.start();
+    const qsizetype oldEnd = m_selection.end();
+    m_selection.select(anchor, caret, m_buffer.length());
     m_goalX = -1;
     selectionChanged(oldStart, oldEnd);
 }
@@ -142,17 +116,13 @@ void TMemo::selectionChanged(qsizetype oldStart, qsizetype oldEnd)
     restartBlink();
     // What was selected and what is now differ only between the old and the new start
     // and between the old and the new end.
-    const qsizetype start = selStart();
-    const qsizetype end = selStart() + selLength();
+    const qsizetype start = m_selection.start();
+    const qsizetype end = m_selection.end();
     if (m_selectionShown && (oldStart != oldEnd || start != end)) {
-        updateOffsets(std::min(oldStart, start), std::max(oldStart, start));
-        updateOffsets(std::min(oldEnd, end), std::max(oldEnd, end));
+        m_view.updateOffsets(std::min(oldStart, start), std::max(oldStart, start));
+        m_view.updateOffsets(std::min(oldEnd, end), std::max(oldEnd, end));
     }
-    if (QAccessible::isActive()) {
-        QAccessibleTextSelectionEvent selection(this, selStart(), selStart() + selLength());
-        selection.setCursorPosition(int(m_caret));
-        QAccessible::updateAccessibility(&selection);
-    }
+    TMemoAccessible::selectionChanged(this);
 }
 
 // ---- Editing ----
@@ -160,63 +130,58 @@ void TMemo::selectionChanged(qsizetype oldStart, qsizetype oldEnd)
 bool TMemo::edit(
     qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind)
 {
-    const bool a11y = QAccessible::isActive();
-    const QString removedText = a11y ? m_document->decoded(start, removeLength) : QString();
-    // What goes out of a very long line is counted now, while it is there; see
-    // lineWidthsChanged.
-    m_removedWidth = 0;
-    if (m_buffer.lineLength(m_buffer.lineOf(start)) >= LongLine) {
-        const TextBuffer::Pieces removed = m_buffer.range(start, removeLength);
-        for (const QByteArrayView piece : {removed.first, removed.second}) {
-            for (const char c : piece)
-                m_removedWidth += m_font->advance(uchar(c));
-        }
+    const QString removedText
+        = QAccessible::isActive() ? m_document->decoded(start, removeLength) : QString();
+    // What goes out of a very long line is taken off its width now, while it is there;
+    // lineWidthsChanged adds what came in.
+    const qsizetype line = m_buffer.lineOf(start);
+    const int cut = longLineCut(start, removeLength);
+    if (cut)
+        m_widths.grew(line, -cut);
+    if (!m_document->replace(start, removeLength, bytes, kind)) {
+        if (cut)
+            m_widths.grew(line, cut);
+        return false;
     }
-    {
-        const QScopedValueRollback<bool> editing(m_editing, true);
-        if (!m_document->replace(start, removeLength, bytes, kind))
-            return false;
-    }
-    m_anchor = m_caret = start + bytes.size();
-    ensureVisible(m_caret);
-    if (a11y) {
-        if (!removedText.isEmpty()) {
-            QAccessibleTextRemoveEvent removed(this, int(start), removedText);
-            QAccessible::updateAccessibility(&removed);
-        }
-        if (!bytes.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(
-                this, int(start), m_page->decode(bytes.toByteArray()));
-            QAccessible::updateAccessibility(&inserted);
-        }
-    }
+    m_view.ensureVisible(m_selection.caret());
+    TMemoAccessible::textEdited(this, start, removedText, bytes);
     return true;
+}
+
+int TMemo::longLineCut(qsizetype start, qsizetype length) const
+{
+    if (length == 0 || m_buffer.lineLength(m_buffer.lineOf(start)) < LongLine)
+        return 0;
+    int width = 0;
+    const TextBuffer::Pieces removed = m_buffer.range(start, length);
+    for (const QByteArrayView piece : {removed.first, removed.second}) {
+        for (const char c : piece)
+            width += m_font->advance(uchar(c));
+    }
+    return width;
 }
 
 void TMemo::documentChanged(const TextDocument::Change &change)
 {
     if (change.wholeText) {
+        m_selection.follow(change);
         textReplaced();
         return;
     }
     // A selection is shown where it was until it is painted again.
-    if (m_anchor != m_caret)
-        updateOffsets(selStart(), selStart() + selLength());
-    m_anchor = mapped(m_anchor, change);
-    m_caret = mapped(m_caret, change);
+    if (!m_selection.isEmpty())
+        m_view.updateOffsets(m_selection.start(), m_selection.end());
+    m_selection.follow(change);
     m_goalX = -1;
     m_layout.edited(change.start, change.linesChanged);
     lineWidthsChanged(change);
-    updateScrollBars();
+    m_view.updateScrollBars();
     restartBlink();
     // The changed lines, and every line below them when lines came or went.
-    updateLines(m_buffer.lineOf(change.start),
+    m_view.updateLines(m_buffer.lineOf(change.start),
         change.linesChanged ? m_buffer.lineCount()
                             : m_buffer.lineOf(change.start + change.insertedLength));
-    if (!m_editing && QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&changed);
-    }
+    TMemoAccessible::textChanged(this);
 }
 
 void TMemo::codePageChanged()
@@ -235,9 +200,8 @@ void TMemo::lineWidthsChanged(const TextDocument::Change &change)
         m_widths.replacedRanges(change.ranges);
     } else if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
         // Measuring a very long line from the change to its end could take milliseconds
-        // on every key: it grows by at most what came in (a tab as a whole stop) less what
-        // the editor's own edit took out.
-        int delta = m_editing ? -m_removedWidth : 0;
+        // on every key: it grows by at most what came in (a tab as a whole stop).
+        int delta = 0;
         const TextBuffer::Pieces inserted = m_buffer.range(change.start, change.insertedLength);
         for (const QByteArrayView piece : {inserted.first, inserted.second}) {
             for (const char c : piece)
@@ -267,11 +231,8 @@ void TMemo::replaceSel(const QString &text)
 
 void TMemo::undoLast()
 {
-    const std::optional<TextDocument::Range> back = m_document->undo();
-    if (!back)
-        return;
-    m_anchor = m_caret = back->start + back->length;
-    ensureVisible(m_caret);
+    if (m_document->undo())
+        m_view.ensureVisible(m_selection.caret());
 }
 
 void TMemo::cut()
@@ -333,64 +294,24 @@ void TMemo::fontChanged()
     const bool sameWidths = m_font && m_font->advancesLike(*byteFont);
     m_font = std::move(byteFont);
     m_layout.setFont(m_font.get());
+    m_painter.setFont(m_font.get());
+    m_view.setFont(m_font.get());
     if (sameWidths)
         m_widths.keepWidths(m_font.get());
     else
         m_widths.setFont(m_font.get());
     updateContentWidth();
-    updateScrollBars();
-    ensureVisible(m_caret);
+    m_view.updateScrollBars();
+    m_view.ensureVisible(m_selection.caret());
     viewport()->update();
 }
 
 // ---- Geometry ----
 
-int TMemo::visibleLines() const
-{
-    return std::max(1, (viewport()->height() - TopMargin) / m_font->lineHeight());
-}
-
-qsizetype TMemo::firstLine() const
-{
-    return verticalScrollBar()->value();
-}
-
-void TMemo::updateContentWidth()
-{
-    const int width = m_widths.widest();
-    if (width == m_contentWidth)
-        return;
-    m_contentWidth = width;
-    updateScrollBars();
-}
-
-void TMemo::updateScrollBars()
-{
-    if (!m_font)
-        return;
-    const int lines = visibleLines();
-    const int width = viewport()->width();
-    const Bars bars{int(std::max<qsizetype>(0, m_buffer.lineCount() - lines)), lines,
-        std::max(0, m_contentWidth + 2 * LeftMargin + CaretWidth - width), width,
-        m_font->averageWidth() * 2};
-    // Most keys change none of this; setting it anyway costs a good part of a key.
-    if (bars == m_bars)
-        return;
-    m_bars = bars;
-    QScrollBar *v = verticalScrollBar();
-    v->setRange(0, bars.vMax);
-    v->setPageStep(bars.vPage);
-    v->setSingleStep(1);
-    QScrollBar *h = horizontalScrollBar();
-    h->setRange(0, bars.hMax);
-    h->setPageStep(bars.hPage);
-    h->setSingleStep(bars.hStep);
-}
-
 void TMemo::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    updateScrollBars();
+    m_view.updateScrollBars();
 }
 
 void TMemo::scrollContentsBy(int, int)
@@ -398,38 +319,9 @@ void TMemo::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-QPoint TMemo::caretPoint()
-{
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    const int x = m_layout.xAt(line, m_caret - m_buffer.lineStart(line));
-    return {x + LeftMargin - horizontalScrollBar()->value(),
-        TopMargin + int(line - firstLine()) * m_font->lineHeight()};
-}
-
-QRect TMemo::characterRect(qsizetype offset)
-{
-    offset = std::clamp<qsizetype>(offset, 0, m_buffer.length());
-    const qsizetype line = m_buffer.lineOf(offset);
-    const qsizetype column = offset - m_buffer.lineStart(line);
-    const int x = m_layout.xAt(line, column);
-    const int next = column < m_buffer.lineLength(line) ? m_layout.xAt(line, column + 1) : x;
-    return {x + LeftMargin - horizontalScrollBar()->value(),
-        TopMargin + int(line - firstLine()) * m_font->lineHeight(), std::max(1, next - x),
-        m_font->lineHeight()};
-}
-
-qsizetype TMemo::offsetAt(QPoint p, bool nearest)
-{
-    const qsizetype line = std::clamp<qsizetype>(
-        firstLine() + std::floor(double(p.y() - TopMargin) / m_font->lineHeight()), 0,
-        m_buffer.lineCount() - 1);
-    const int x = p.x() - LeftMargin + horizontalScrollBar()->value();
-    return m_buffer.lineStart(line) + m_layout.columnAt(line, x, nearest);
-}
-
 void TMemo::scrollCaret()
 {
-    ensureVisible(m_caret);
+    m_view.ensureVisible(m_selection.caret());
 }
 
 void TMemo::takeFocus()
@@ -438,164 +330,36 @@ void TMemo::takeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void TMemo::ensureVisible(qsizetype offset)
-{
-    const qsizetype line = m_buffer.lineOf(offset);
-    const int lines = visibleLines();
-    QScrollBar *v = verticalScrollBar();
-    if (line < firstLine())
-        v->setValue(int(line));
-    else if (line >= firstLine() + lines)
-        v->setValue(int(line - lines + 1));
-    const int x = m_layout.xAt(line, offset - m_buffer.lineStart(line));
-    // A long text's widest line may not be measured yet: the range reaches the caret.
-    if (x > m_contentWidth) {
-        m_widths.reaches(x);
-        updateContentWidth();
-    }
-    QScrollBar *h = horizontalScrollBar();
-    const int width = viewport()->width() - 2 * LeftMargin - CaretWidth;
-    // Like the edit control, a jump sideways brings a quarter of the view along.
-    if (x < h->value())
-        h->setValue(std::max(0, x - width / 4));
-    else if (x > h->value() + width)
-        h->setValue(x - width + width / 4);
-}
-
 // ---- Painting ----
 
 void TMemo::paintEvent(QPaintEvent *e)
 {
     QPainter painter(viewport());
-    const QRect dirty = e->rect();
-    painter.fillRect(dirty, palette().color(QPalette::Base));
-    const int left = horizontalScrollBar()->value();
-    const int right = left + viewport()->width();
-    const int lineHeight = m_font->lineHeight();
-    // The lines that cross the dirty rectangle, and one more either side: a glyph may
-    // reach a little into the next line, and a whole repaint would draw that part too.
-    const int skipped = std::max(0, (dirty.top() - TopMargin) / lineHeight - 1);
-    const int bottom = std::min(viewport()->height(), dirty.bottom() + 1 + lineHeight);
-    for (qsizetype line = firstLine() + skipped; line < m_buffer.lineCount(); ++line) {
-        const int y = TopMargin + int(line - firstLine()) * lineHeight;
-        if (y >= bottom)
-            break;
-        paintLine(painter, line, y, left, right);
+    const QPalette &colors = palette();
+    MemoPainter::Frame frame;
+    frame.firstLine = m_view.firstLine();
+    frame.left = m_view.left();
+    frame.view = viewport()->size();
+    if (m_selectionShown) {
+        frame.selStart = m_selection.start();
+        frame.selEnd = m_selection.end();
     }
-    m_caretDrawn = QRect();
-    if (!m_preedit.isEmpty()) {
-        paintPreedit(painter);
-    } else if (hasFocus() && m_caretShown) {
-        m_caretDrawn = caretRect();
-        painter.fillRect(m_caretDrawn, m_textColor);
-    }
+    frame.caret = m_selection.caret();
+    frame.caretShown = hasFocus() && m_caretShown;
+    frame.preedit = m_preedit;
+    if (frame.caretShown || !m_preedit.isEmpty())
+        frame.caretAt = m_view.pointOf(frame.caret);
+    frame.text = m_textColor;
+    frame.paper = colors.color(QPalette::Base);
+    frame.highlight = colors.color(QPalette::Active, QPalette::Highlight);
+    frame.highlighted = colors.color(QPalette::Active, QPalette::HighlightedText);
+    m_caretDrawn = m_painter.paint(painter, e->rect(), frame);
 }
 
-QRect TMemo::caretRect()
+QRect TMemo::caretRect() const
 {
-    return {caretPoint(), QSize(CaretWidth, m_font->lineHeight())};
-}
-
-void TMemo::updateLines(qsizetype first, qsizetype last)
-{
-    // In rows from the top of the view, kept to the view and a row either side.
-    const qsizetype top = firstLine();
-    const qsizetype rows = visibleLines() + 2;
-    const auto row
-        = [&](qsizetype line) { return int(std::clamp<qsizetype>(line - top, -1, rows)); };
-    // The rows either side too: the old glyphs of these lines may reach into them.
-    const int lineHeight = m_font->lineHeight();
-    const int y = TopMargin + (row(first) - 1) * lineHeight;
-    const int bottom = TopMargin + (row(last) + 2) * lineHeight;
-    viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
-}
-
-void TMemo::updateOffsets(qsizetype from, qsizetype to)
-{
-    const qsizetype length = m_buffer.length();
-    updateLines(m_buffer.lineOf(std::clamp<qsizetype>(from, 0, length)),
-        m_buffer.lineOf(std::clamp<qsizetype>(to, 0, length)));
-}
-
-int TMemo::preeditWidth() const
-{
-    int width = 0;
-    for (const char c : m_preedit)
-        width += m_font->advance(uchar(c));
-    return width;
-}
-
-void TMemo::paintLine(QPainter &painter, qsizetype line, int y, int left, int right)
-{
-    const qsizetype start = m_buffer.lineStart(line);
-    const qsizetype length = m_buffer.lineLength(line);
-    const qsizetype first = m_layout.columnAt(line, left - LeftMargin, false);
-    int x = m_layout.xAt(line, first);
-    // Text an input method is composing stands at the caret and pushes the rest aside.
-    const qsizetype pushFrom = m_preedit.isEmpty() ? -1 : m_caret - start;
-    const int push = pushFrom < 0 ? 0 : preeditWidth();
-    // The visible stretch of the line, and where each of its characters starts.
-    std::vector<uchar> &bytes = m_paintBytes;
-    std::vector<int> &xs = m_paintXs;
-    bytes.clear();
-    xs.clear();
-    const TextBuffer::Pieces pieces = m_buffer.range(start + first, length - first);
-    const int limit = right - LeftMargin;
-    qsizetype column = first;
-    for (const QByteArrayView piece : {pieces.first, pieces.second}) {
-        for (const char c : piece) {
-            const int shift = column++ >= pushFrom && pushFrom >= 0 ? push : 0;
-            if (x + shift > limit)
-                break;
-            bytes.push_back(uchar(c));
-            xs.push_back(x + shift);
-            x = m_font->next(x, uchar(c));
-        }
-    }
-    const int count = int(bytes.size());
-    const QPoint origin(LeftMargin - left, y);
-    const QColor paper = palette().color(QPalette::Base);
-    m_font->draw(painter, origin, bytes.data(), xs.data(), count, m_textColor, paper);
-    // The selected part of the visible stretch, [selFrom, selTo) in it.
-    if (!m_selectionShown || selLength() == 0)
-        return;
-    const qsizetype from = start + first;
-    const qsizetype selFrom = std::clamp<qsizetype>(selStart() - from, 0, count);
-    const qsizetype selTo = std::clamp<qsizetype>(selStart() + selLength() - from, 0, count);
-    if (selFrom == selTo)
-        return;
-    const int selLeft = xs[size_t(selFrom)];
-    const int selRight = selTo < count ? xs[size_t(selTo)] : x;
-    // The whole stretch is drawn again in the highlight's colours, clipped to it, so a
-    // glyph reaching over the selection's edge (an italic one) shows on either side.
-    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor highlighted = palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QRect box(origin.x() + selLeft, y, selRight - selLeft, m_font->lineHeight());
-    painter.save();
-    painter.setClipRect(box);
-    painter.fillRect(box, highlight);
-    m_font->draw(painter, origin, bytes.data(), xs.data(), count, highlighted, highlight);
-    painter.restore();
-}
-
-void TMemo::paintPreedit(QPainter &painter)
-{
-    // Text an input method is still composing, underlined, in the room paintLine left at
-    // the caret, as the bytes it will become.
-    const QPoint at = caretPoint();
-    const QColor paper = palette().color(QPalette::Base);
-    const QRect box(at, QSize(preeditWidth(), m_font->lineHeight()));
-    painter.fillRect(box, paper);
-    std::vector<int> xs;
-    int x = 0;
-    for (const char c : m_preedit) {
-        xs.push_back(x);
-        x += m_font->advance(uchar(c));
-    }
-    m_font->draw(painter, QPoint(at.x(), at.y()), reinterpret_cast<const uchar *>(m_preedit.data()),
-        xs.data(), int(xs.size()), m_textColor, paper);
-    painter.setPen(m_textColor);
-    painter.drawLine(box.bottomLeft(), box.bottomRight());
+    return {
+        m_view.pointOf(m_selection.caret()), QSize(MemoPainter::CaretWidth, m_font->lineHeight())};
 }
 
 // ---- The caret ----
@@ -611,10 +375,8 @@ void TMemo::restartBlink()
     // Where the caret was drawn, and where it goes.
     viewport()->update(m_caretDrawn);
     viewport()->update(caretRect());
-    if (hasFocus() && QAccessible::isActive()) {
-        QAccessibleTextCursorEvent moved(this, int(m_caret));
-        QAccessible::updateAccessibility(&moved);
-    }
+    if (hasFocus())
+        TMemoAccessible::caretMoved(this);
 }
 
 void TMemo::focusInEvent(QFocusEvent *e)

@@ -4,7 +4,13 @@
 #include "core/find/findeditcontrol.h"
 #include "core/text/codepage.h"
 #include "core/text/textdocument.h"
+#include "core/text/textmotion.h"
+#include "core/text/textselection.h"
+#include "memokeys.h"
 #include "memolayout.h"
+#include "memopainter.h"
+#include "memoviewport.h"
+#include "memowheel.h"
 #include "memowidths.h"
 
 #include <QAbstractScrollArea>
@@ -18,12 +24,13 @@
 #include <memory>
 
 // The multi-line edit control: the view and controller of a text document, one
-// character per byte of the document's code page, '\n' between lines. It keeps the
-// caret, the selection and the layout, draws the document's bytes and sends it the
-// user's edits. Whatever comes in (typing, pasting, an input method) is converted to
-// the page at once, so what the user sees is what Save writes. Offsets are byte offsets;
-// a line break is one character. Only the visible part of the text is ever measured or
-// drawn.
+// character per byte of the document's code page, '\n' between lines. It routes the
+// user's keys, mouse and input method to the caret and selection (which follow the
+// document's changes), to the document as edits and to its painter, keeps the layout
+// and the scroll bars, and tells the accessibility layer. Whatever comes in (typing,
+// pasting, an input method) is converted to the page at once, so what the user sees is
+// what Save writes. Offsets are byte offsets; a line break is one character. Only the
+// visible part of the text is ever measured or drawn.
 class TMemo : public QAbstractScrollArea, public FindEditControl {
     Q_OBJECT
 
@@ -50,8 +57,8 @@ public:
     bool modified() const { return m_document->modified(); }
     void setModified(bool modified) { m_document->setModified(modified); }
 
-    int selStart() const override { return int(std::min(m_anchor, m_caret)); }
-    int selLength() const override { return int(std::abs(m_caret - m_anchor)); }
+    int selStart() const override { return int(m_selection.start()); }
+    int selLength() const override { return int(m_selection.length()); }
     // Like the edit control: setting the start collapses the selection there, setting
     // the length extends from the start.
     void setSelStart(int start) override;
@@ -75,15 +82,18 @@ public:
     void setTextColor(const QColor &color);
 
     // Keys that belong to commands of the window, not to the editor.
-    void setCommandKeys(const QList<QKeySequence> &keys) { m_commandKeys = keys; }
+    void setCommandKeys(const QList<QKeySequence> &keys) { m_keys.setCommandKeys(keys); }
 
     // For the accessibility interface: where a character is drawn, in viewport
     // coordinates, and which offset lies at a viewport point.
-    QRect characterRect(qsizetype offset);
+    QRect characterRect(qsizetype offset) const { return m_view.characterRect(offset); }
     // With nearest, the character boundary nearest the point; without, the character
     // whose cell holds it.
-    qsizetype offsetAt(QPoint viewportPoint, bool nearest = true);
-    qsizetype caret() const { return m_caret; }
+    qsizetype offsetAt(QPoint viewportPoint, bool nearest = true) const
+    {
+        return m_view.offsetAt(viewportPoint, nearest);
+    }
+    qsizetype caret() const { return m_selection.caret(); }
     // Selects [anchor, caret) or (caret, anchor] and shows the caret.
     void select(qsizetype anchor, qsizetype caret);
 
@@ -112,7 +122,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // Editing.
+    // Editing: the selection follows the document's change notices, which end with the
+    // caret after what an edit of the selection put in.
     bool edit(
         qsizetype start, qsizetype removeLength, QByteArrayView bytes, TextBuffer::EditKind kind);
     // The document changed, by this editor or by anyone else.
@@ -120,20 +131,17 @@ private:
     void codePageChanged();
     // Keeps the widest line's width current after a change.
     void lineWidthsChanged(const TextDocument::Change &change);
+    // What taking length bytes out at start takes off the width of a line too long to
+    // measure on every key; 0 for any other line.
+    int longLineCut(qsizetype start, qsizetype length) const;
     void typeBytes(const QByteArray &bytes);
     void deleteBackward(bool word);
     void deleteForward(bool word);
     bool insertFromClipboard(bool primarySelection);
+    TextMotion motion() const { return TextMotion(m_buffer, *m_page); }
 
     // Keys.
-    bool isCommandKey(const QKeyEvent *e) const;
-    bool handleMoveKey(QKeyEvent *e);
-    bool handleEditKey(QKeyEvent *e);
-    qsizetype wordLeft(qsizetype offset) const;
-    qsizetype wordRight(qsizetype offset) const;
-    bool isWordByte(qsizetype offset) const;
-    // 0 for a word character, 1 for a blank, 2 for any other mark.
-    int charKind(qsizetype offset) const;
+    void moveBy(MemoKeys::Key key);
     void moveCaret(qsizetype to, bool extend, bool keepGoal = false);
     // Offers the selection to the X11 primary selection, where there is one.
     void offerSelection();
@@ -142,61 +150,35 @@ private:
 
     // Geometry.
     void fontChanged();
-    void updateScrollBars();
-    // Takes the widest line's width again and updates the scroll bars when it changed.
-    void updateContentWidth();
-    // Resets the caret, the scrolling and the layout after the whole text is replaced.
+    // Takes the widest line's width again; the scroll bars follow when it changed.
+    void updateContentWidth() { m_view.setContentWidth(m_widths.widest()); }
+    // Resets the scrolling and the layout after the whole text is replaced.
     void textReplaced();
-    int visibleLines() const;
-    qsizetype firstLine() const;
-    QPoint caretPoint();
-    QRect caretRect();
-    // Repaints lines first to last of the text where they are in view (last may lie past
-    // the end), and the rows either side of them.
-    void updateLines(qsizetype first, qsizetype last);
-    // Repaints the lines of the offsets from and to, and every line between.
-    void updateOffsets(qsizetype from, qsizetype to);
-    void ensureVisible(qsizetype offset);
+    QRect caretRect() const;
     // The selection was [oldStart, oldEnd).
     void selectionChanged(qsizetype oldStart, qsizetype oldEnd);
     void restartBlink();
     void dragTo(QPoint viewportPoint);
 
-    // Painting.
-    void paintLine(QPainter &painter, qsizetype line, int y, int left, int right);
-    void paintPreedit(QPainter &painter);
-    int preeditWidth() const;
-
     TextDocument *m_document;
     // The document's bytes and line index, read where the editor lays out and draws.
     const TextBuffer &m_buffer;
     const CodePage *m_page;
+    TextSelection m_selection;
     MemoLayout m_layout;
     MemoWidths m_widths;
+    MemoPainter m_painter;
+    MemoViewport m_view;
     // The document's line count when the widths last followed it.
     qsizetype m_lineCount = 1;
-    // What the editor's own edit took out of a very long line, in pixels.
-    int m_removedWidth = 0;
     std::unique_ptr<ByteFont> m_font;
     // The widget's font that m_font was made from.
     QFont m_fontInUse;
-    // While the editor's own edit is under way: it places the caret and tells
-    // accessibility itself.
-    bool m_editing = false;
     QColor m_textColor;
-    QList<QKeySequence> m_commandKeys;
+    MemoKeys m_keys;
 
-    qsizetype m_anchor = 0;
-    qsizetype m_caret = 0;
     // The x the caret keeps on Up and Down across shorter lines; -1 when not set.
     int m_goalX = -1;
-    int m_contentWidth = 0;
-    // What the scroll bars were last given, so that an edit that changes none of it
-    // leaves them alone.
-    struct Bars {
-        int vMax = -1, vPage = -1, hMax = -1, hPage = -1, hStep = -1;
-        bool operator==(const Bars &) const = default;
-    } m_bars;
     bool m_caretShown = true;
     // Where the caret was last drawn, in the viewport; empty when it is not drawn.
     QRect m_caretDrawn;
@@ -207,11 +189,7 @@ private:
     QPoint m_dragPoint;
     QElapsedTimer m_doubleClicked;
     QPoint m_doubleClickPoint;
-    // What the wheel turned short of a whole line (y) or pixel (x).
-    QPointF m_wheelRest;
+    MemoWheel m_wheel;
     // Text an input method is composing, as the bytes it would become.
     QByteArray m_preedit;
-    // The visible stretch of a line being painted; kept so a repaint allocates nothing.
-    std::vector<uchar> m_paintBytes;
-    std::vector<int> m_paintXs;
 };

@@ -27,6 +27,48 @@ void TMemoAccessible::install()
     Q_UNUSED(installed);
 }
 
+void TMemoAccessible::textChanged(TMemo *memo)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(memo, 0, QString(), QString());
+    QAccessible::updateAccessibility(&changed);
+}
+
+void TMemoAccessible::textEdited(
+    TMemo *memo, qsizetype start, const QString &removed, QByteArrayView inserted)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(memo, int(start), removed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(
+            memo, int(start), memo->codePage().decode(inserted.toByteArray()));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TMemoAccessible::selectionChanged(TMemo *memo)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextSelectionEvent selection(
+        memo, memo->selStart(), memo->selStart() + memo->selLength());
+    selection.setCursorPosition(int(memo->caret()));
+    QAccessible::updateAccessibility(&selection);
+}
+
+void TMemoAccessible::caretMoved(TMemo *memo)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent moved(memo, int(memo->caret()));
+    QAccessible::updateAccessibility(&moved);
+}
+
 TMemo *TMemoAccessible::memo() const
 {
     return static_cast<TMemo *>(widget());

@@ -16,6 +16,15 @@ public:
     // Registers the factory that gives every TMemo this interface (once).
     static void install();
 
+    // What screen readers are told, while one listens: the text changed somewhere (a
+    // new text, or a change made by others), the editor's own edit took removed out at
+    // start and put inserted in, the selection or the caret moved.
+    static void textChanged(TMemo *memo);
+    static void textEdited(
+        TMemo *memo, qsizetype start, const QString &removed, QByteArrayView inserted);
+    static void selectionChanged(TMemo *memo);
+    static void caretMoved(TMemo *memo);
+
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;

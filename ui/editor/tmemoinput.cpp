@@ -2,6 +2,7 @@
 #include "tmemo.h"
 
 #include "memoclipboard.h"
+#include "memoinputmethod.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -11,140 +12,123 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
-namespace {
-
-bool isTypedText(const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-} // namespace
-
-bool TMemo::isCommandKey(const QKeyEvent *e) const
-{
-    const QKeySequence pressed(e->keyCombination());
-    for (const QKeySequence &key : m_commandKeys) {
-        if (key == pressed)
-            return true;
-    }
-    return false;
-}
-
 bool TMemo::event(QEvent *e)
 {
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        // The window's commands win over the editor's own handling of these keys; text
-        // typed into the editor is its own.
-        const Qt::KeyboardModifiers mods
-            = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (isCommandKey(key) || (mods == Qt::NoModifier && isTypedText(key->text()))) {
-            e->accept();
-            return true;
-        }
+    // The window's commands win over the editor's own handling of these keys; text typed
+    // into the editor is its own.
+    if (e->type() == QEvent::ShortcutOverride
+        && m_keys.takesBeforeShortcuts(static_cast<QKeyEvent *>(e))) {
+        e->accept();
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *e)
 {
+    using A = MemoKeys::Action;
     e->accept();
-    if (isCommandKey(e)) {
+    const MemoKeys::Key key = m_keys.read(e);
+    switch (key.action) {
+    case A::None:
+        e->ignore();
+        break;
+    case A::Ignore:
+        break;
+    case A::Command:
         Q_EMIT commandKey(QKeySequence(e->keyCombination()));
-        return;
-    }
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    if ((e->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-        || (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        break;
+    case A::ContextMenu:
         Q_EMIT contextMenuWanted(viewport()->mapToGlobal(QPoint(0, 0)));
-        return;
-    }
-    // The edit control's second Undo key.
-    if (e->key() == Qt::Key_Backspace && mods == Qt::AltModifier) {
+        break;
+    case A::Undo:
         undoLast();
-        return;
-    }
-    if (handleMoveKey(e) || handleEditKey(e))
-        return;
-    // Tab inserts nothing, and Undo belongs to the window alone.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
-        return;
-    // Ctrl+Alt is AltGr on some keyboards and types text; Ctrl or Alt alone types nothing.
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    if (ctrl == alt && isTypedText(e->text())) {
+        break;
+    case A::Type:
         typeBytes(toPage(e->text()));
-        return;
+        break;
+    case A::Cut:
+        cut();
+        break;
+    case A::Copy:
+        copy();
+        break;
+    case A::Paste:
+        paste();
+        break;
+    case A::DeleteWordBack:
+    case A::Backspace:
+        deleteBackward(key.action == A::DeleteWordBack);
+        break;
+    case A::DeleteWordForward:
+    case A::Delete:
+        deleteForward(key.action == A::DeleteWordForward);
+        break;
+    case A::LineBreak:
+        typeBytes(QByteArray(1, '\n'));
+        break;
+    default:
+        moveBy(key);
     }
-    e->ignore();
 }
 
-bool TMemo::handleMoveKey(QKeyEvent *e)
+void TMemo::moveBy(MemoKeys::Key key)
 {
-    using K = QKeySequence;
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    const qsizetype lineStart = m_buffer.lineStart(line);
-    const qsizetype selEnd = selStart() + selLength();
-    struct Move {
-        K::StandardKey move;
-        K::StandardKey select;
-    };
-    const auto pressed = [e](Move m, bool &extend) {
-        extend = e->matches(m.select);
-        return extend || e->matches(m.move);
-    };
-    bool extend = false;
-    if (e->matches(K::SelectAll)) {
+    using A = MemoKeys::Action;
+    const qsizetype caret = m_selection.caret();
+    const TextMotion by = motion();
+    const bool extend = key.extend;
+    switch (key.action) {
+    case A::SelectAll:
         select(0, m_buffer.length());
         offerSelection();
-    } else if (pressed({K::MoveToNextChar, K::SelectNextChar}, extend)) {
-        moveCaret(
-            !extend && selLength() ? selEnd : std::min(m_caret + 1, m_buffer.length()), extend);
-    } else if (pressed({K::MoveToPreviousChar, K::SelectPreviousChar}, extend)) {
-        moveCaret(
-            !extend && selLength() ? selStart() : std::max<qsizetype>(m_caret - 1, 0), extend);
-    } else if (pressed({K::MoveToNextWord, K::SelectNextWord}, extend)) {
-        moveCaret(wordRight(m_caret), extend);
-    } else if (pressed({K::MoveToPreviousWord, K::SelectPreviousWord}, extend)) {
-        moveCaret(wordLeft(m_caret), extend);
-    } else if (pressed({K::MoveToStartOfLine, K::SelectStartOfLine}, extend)
-        || pressed({K::MoveToStartOfBlock, K::SelectStartOfBlock}, extend)) {
-        moveCaret(lineStart, extend);
-    } else if (pressed({K::MoveToEndOfLine, K::SelectEndOfLine}, extend)
-        || pressed({K::MoveToEndOfBlock, K::SelectEndOfBlock}, extend)) {
-        moveCaret(lineStart + m_buffer.lineLength(line), extend);
-    } else if (pressed({K::MoveToStartOfDocument, K::SelectStartOfDocument}, extend)) {
+        break;
+    case A::CharRight:
+        moveCaret(!extend && selLength() ? m_selection.end() : caret + 1, extend);
+        break;
+    case A::CharLeft:
+        moveCaret(!extend && selLength() ? m_selection.start() : caret - 1, extend);
+        break;
+    case A::WordRight:
+        moveCaret(by.wordRight(caret), extend);
+        break;
+    case A::WordLeft:
+        moveCaret(by.wordLeft(caret), extend);
+        break;
+    case A::LineStart:
+        moveCaret(by.lineStart(caret), extend);
+        break;
+    case A::LineEnd:
+        moveCaret(by.lineEnd(caret), extend);
+        break;
+    case A::TextStart:
         moveCaret(0, extend);
-    } else if (pressed({K::MoveToEndOfDocument, K::SelectEndOfDocument}, extend)) {
+        break;
+    case A::TextEnd:
         moveCaret(m_buffer.length(), extend);
-    } else if (pressed({K::MoveToNextLine, K::SelectNextLine}, extend)) {
-        moveCaret(lineMove(1), extend, true);
-    } else if (pressed({K::MoveToPreviousLine, K::SelectPreviousLine}, extend)) {
-        moveCaret(lineMove(-1), extend, true);
-    } else if (pressed({K::MoveToNextPage, K::SelectNextPage}, extend)) {
-        const int page = visibleLines();
+        break;
+    case A::LineDown:
+    case A::LineUp:
+        moveCaret(lineMove(key.action == A::LineDown ? 1 : -1), extend, true);
+        break;
+    case A::PageDown:
+    case A::PageUp: {
+        const int page = (key.action == A::PageDown ? 1 : -1) * m_view.visibleLines();
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
         moveCaret(lineMove(page), extend, true);
-    } else if (pressed({K::MoveToPreviousPage, K::SelectPreviousPage}, extend)) {
-        const int page = visibleLines();
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
-        moveCaret(lineMove(-page), extend, true);
-    } else {
-        return false;
+        break;
     }
-    return true;
+    default:
+        break;
+    }
 }
 
 qsizetype TMemo::lineMove(qsizetype lines)
 {
-    const qsizetype line = m_buffer.lineOf(m_caret);
+    const qsizetype caret = m_selection.caret();
+    const qsizetype line = m_buffer.lineOf(caret);
     if (m_goalX < 0)
-        m_goalX = m_layout.xAt(line, m_caret - m_buffer.lineStart(line));
+        m_goalX = m_layout.xAt(line, caret - m_buffer.lineStart(line));
     const qsizetype target = std::clamp<qsizetype>(line + lines, 0, m_buffer.lineCount() - 1);
     return m_buffer.lineStart(target) + m_layout.columnAt(target, m_goalX, true);
 }
@@ -152,11 +136,11 @@ qsizetype TMemo::lineMove(qsizetype lines)
 void TMemo::moveCaret(qsizetype to, bool extend, bool keepGoal)
 {
     const int goal = m_goalX;
-    select(extend ? m_anchor : to, to);
+    select(extend ? m_selection.anchor() : to, to);
     // Up and Down keep the x they started from across shorter lines.
     if (keepGoal)
         m_goalX = goal;
-    ensureVisible(m_caret);
+    m_view.ensureVisible(m_selection.caret());
     if (extend)
         offerSelection();
 }
@@ -167,41 +151,16 @@ void TMemo::offerSelection()
         MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
 }
 
-bool TMemo::handleEditKey(QKeyEvent *e)
-{
-    using K = QKeySequence;
-    if (e->matches(K::Cut)) {
-        cut();
-    } else if (e->matches(K::Copy)) {
-        copy();
-    } else if (e->matches(K::Paste)) {
-        paste();
-    } else if (e->matches(K::DeleteStartOfWord)) {
-        deleteBackward(true);
-    } else if (e->matches(K::DeleteEndOfWord)) {
-        deleteForward(true);
-    } else if (e->key() == Qt::Key_Backspace) {
-        deleteBackward(false);
-    } else if (e->matches(K::Delete)) {
-        deleteForward(false);
-    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // Shift+Return breaks the line like Return: the document knows one line break.
-        typeBytes(QByteArray(1, '\n'));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void TMemo::deleteBackward(bool word)
 {
     if (selLength() > 0) {
         edit(selStart(), selLength(), {}, TextBuffer::EditKind::Backspace);
         return;
     }
-    const qsizetype from = word ? wordLeft(m_caret) : std::max<qsizetype>(0, m_caret - 1);
-    if (from < m_caret)
-        edit(from, m_caret - from, {}, TextBuffer::EditKind::Backspace);
+    const qsizetype caret = m_selection.caret();
+    const qsizetype from = word ? motion().wordLeft(caret) : std::max<qsizetype>(0, caret - 1);
+    if (from < caret)
+        edit(from, caret - from, {}, TextBuffer::EditKind::Backspace);
 }
 
 void TMemo::deleteForward(bool word)
@@ -210,52 +169,10 @@ void TMemo::deleteForward(bool word)
         edit(selStart(), selLength(), {}, TextBuffer::EditKind::Delete);
         return;
     }
-    const qsizetype to = word ? wordRight(m_caret) : std::min(m_buffer.length(), m_caret + 1);
-    if (to > m_caret)
-        edit(m_caret, to - m_caret, {}, TextBuffer::EditKind::Delete);
-}
-
-bool TMemo::isWordByte(qsizetype offset) const
-{
-    const QChar ch = m_page->toUnicode(uchar(m_buffer.at(offset)));
-    return ch.isLetterOrNumber() || ch == u'_';
-}
-
-qsizetype TMemo::wordRight(qsizetype offset) const
-{
-    // To the start of the next word, as the edit control does: over the rest of this
-    // word, then over the blanks after it; a line break is a stop of its own.
-    const qsizetype end = m_buffer.length();
-    if (offset >= end)
-        return end;
-    if (m_buffer.at(offset) == '\n')
-        return offset + 1;
-    if (isWordByte(offset)) {
-        while (offset < end && isWordByte(offset))
-            ++offset;
-    } else if (m_buffer.at(offset) != ' ' && m_buffer.at(offset) != '\t') {
-        ++offset;
-    }
-    while (offset < end && (m_buffer.at(offset) == ' ' || m_buffer.at(offset) == '\t'))
-        ++offset;
-    return offset;
-}
-
-qsizetype TMemo::wordLeft(qsizetype offset) const
-{
-    if (offset <= 0)
-        return 0;
-    if (m_buffer.at(offset - 1) == '\n')
-        return offset - 1;
-    while (offset > 0 && (m_buffer.at(offset - 1) == ' ' || m_buffer.at(offset - 1) == '\t'))
-        --offset;
-    if (offset > 0 && isWordByte(offset - 1)) {
-        while (offset > 0 && isWordByte(offset - 1))
-            --offset;
-    } else if (offset > 0 && m_buffer.at(offset - 1) != '\n') {
-        --offset;
-    }
-    return offset;
+    const qsizetype caret = m_selection.caret();
+    const qsizetype to = word ? motion().wordRight(caret) : std::min(m_buffer.length(), caret + 1);
+    if (to > caret)
+        edit(caret, to - caret, {}, TextBuffer::EditKind::Delete);
 }
 
 // ---- Input methods ----
@@ -264,58 +181,28 @@ void TMemo::inputMethodEvent(QInputMethodEvent *e)
 {
     e->accept();
     // The commit string replaces the selection, or the stretch the event names around the
-    // caret: with an empty commit string that stretch is deleted.
-    qsizetype from = selStart();
-    qsizetype to = selStart() + selLength();
-    if (e->replacementLength() > 0 || e->replacementStart() != 0) {
-        from = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_buffer.length());
-        to = std::clamp<qsizetype>(from + e->replacementLength(), 0, m_buffer.length());
-        // A selection goes too, as one edit with the stretch.
-        if (selLength() > 0) {
-            from = std::min<qsizetype>(from, selStart());
-            to = std::max<qsizetype>(to, selStart() + selLength());
-        }
-    }
+    // caret together with the selection: with an empty commit string that goes. What it
+    // replaces is selected first, so that the caret ends after the commit string.
+    const TextBuffer::Range stretch = MemoInputMethod::replaced(*e, m_selection, m_buffer.length());
     const QByteArray commit = toPage(e->commitString());
-    if (from != to || !commit.isEmpty())
-        edit(from, to - from, commit, TextBuffer::EditKind::Typing);
+    if (stretch.length > 0 || !commit.isEmpty()) {
+        m_selection.select(stretch.start, stretch.start + stretch.length, m_buffer.length());
+        edit(stretch.start, stretch.length, commit, TextBuffer::EditKind::Typing);
+    }
     m_preedit = toPage(e->preeditString());
     viewport()->update();
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    auto *self = const_cast<TMemo *>(this);
-    const qsizetype line = m_buffer.lineOf(m_caret);
-    const qsizetype lineStart = m_buffer.lineStart(line);
-    // Around the caret only: a line may be megabytes long.
-    constexpr qsizetype Around = 512;
-    const qsizetype from = std::max(lineStart, m_caret - Around);
-    const qsizetype to = std::min(lineStart + m_buffer.lineLength(line), m_caret + Around);
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
-    case Qt::ImCursorRectangle: {
-        const QRect caret(self->characterRect(m_caret).topLeft(), QSize(1, m_font->lineHeight()));
+    if (query == Qt::ImCursorRectangle) {
+        const QRect caret(m_view.pointOf(m_selection.caret()), QSize(1, m_font->lineHeight()));
         return caret.translated(viewport()->pos());
     }
-    case Qt::ImFont:
+    if (query == Qt::ImFont)
         return font();
-    case Qt::ImCursorPosition:
-        return int(m_caret - from);
-    case Qt::ImAnchorPosition:
-        return int(std::clamp(m_anchor, from, to) - from);
-    case Qt::ImSurroundingText:
-        return m_page->decode(m_buffer.copy(from, to - from));
-    case Qt::ImCurrentSelection:
-        return selLength() <= Around ? selText() : QString();
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
+    return MemoInputMethod::query(query, m_buffer, *m_page, m_selection)
+        .value_or(QAbstractScrollArea::inputMethodQuery(query));
 }
 
 // ---- The mouse ----
@@ -328,14 +215,13 @@ void TMemo::mousePressEvent(QMouseEvent *e)
     m_doubleClicked.invalidate();
     if (e->button() == Qt::LeftButton && tripleClick) {
         // The third click of three selects the line with its break.
-        const qsizetype line = m_buffer.lineOf(offsetAt(at));
-        const qsizetype start = m_buffer.lineStart(line);
-        select(start, std::min(m_buffer.length(), start + m_buffer.lineLength(line) + 1));
+        const TextBuffer::Range line = motion().lineAt(offsetAt(at));
+        select(line.start, line.start + line.length);
         offerSelection();
     } else if (e->button() == Qt::LeftButton) {
         const qsizetype offset = offsetAt(at);
-        select(e->modifiers() & Qt::ShiftModifier ? m_anchor : offset, offset);
-        ensureVisible(m_caret);
+        select(e->modifiers() & Qt::ShiftModifier ? m_selection.anchor() : offset, offset);
+        m_view.ensureVisible(m_selection.caret());
         m_dragging = true;
     } else if (e->button() == Qt::MiddleButton
         && QGuiApplication::clipboard()->supportsSelection()) {
@@ -361,21 +247,7 @@ void TMemo::mouseMoveEvent(QMouseEvent *e)
 
 void TMemo::dragTo(QPoint p)
 {
-    const QRect view = viewport()->rect();
-    QScrollBar *v = verticalScrollBar();
-    QScrollBar *h = horizontalScrollBar();
-    if (p.y() < 0)
-        v->setValue(v->value() - 1);
-    else if (p.y() >= view.height())
-        v->setValue(v->value() + 1);
-    if (p.x() < 0)
-        h->setValue(h->value() - h->singleStep());
-    else if (p.x() >= view.width())
-        h->setValue(h->value() + h->singleStep());
-    const QPoint inside(
-        std::clamp(p.x(), 0, view.width()), std::clamp(p.y(), 0, view.height() - 1));
-    const qsizetype anchor = m_anchor;
-    select(anchor, offsetAt(inside));
+    select(m_selection.anchor(), offsetAt(m_view.scrollToward(p)));
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *e)
@@ -412,55 +284,13 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
     m_doubleClicked.start();
     m_doubleClickPoint = e->position().toPoint();
     // The run of the character under the mouse: a word, blanks, or other marks.
-    const qsizetype offset = offsetAt(m_doubleClickPoint, false);
-    qsizetype from = offset;
-    qsizetype to = offset;
-    if (offset < m_buffer.length() && m_buffer.at(offset) != '\n') {
-        const int kind = charKind(offset);
-        while (from > 0 && m_buffer.at(from - 1) != '\n' && charKind(from - 1) == kind)
-            --from;
-        while (to < m_buffer.length() && m_buffer.at(to) != '\n' && charKind(to) == kind)
-            ++to;
-    }
-    select(from, to);
+    const TextBuffer::Range run = motion().runAt(offsetAt(m_doubleClickPoint, false));
+    select(run.start, run.start + run.length);
     offerSelection();
-}
-
-int TMemo::charKind(qsizetype offset) const
-{
-    const char c = m_buffer.at(offset);
-    if (c == ' ' || c == '\t')
-        return 1;
-    return isWordByte(offset) ? 0 : 2;
 }
 
 void TMemo::wheelEvent(QWheelEvent *e)
 {
     e->accept();
-    // Shift turns the wheel sideways.
-    const bool sideways = e->modifiers() & Qt::ShiftModifier;
-    const auto turned = [sideways](QPoint p) { return sideways ? p.transposed() : p; };
-    const QPoint pixels = turned(e->pixelDelta());
-    const QPoint angle = turned(e->angleDelta());
-    // Touchpads and fine wheels send small steps: they add up until they make a line or a
-    // pixel, as in Qt's own scroll areas; a turn the other way starts afresh.
-    const auto add = [](double &sum, double step) {
-        if ((sum < 0 && step > 0) || (sum > 0 && step < 0))
-            sum = 0;
-        sum += step;
-        const double whole = std::trunc(sum);
-        sum -= whole;
-        return int(whole);
-    };
-    QPointF step; // in lines down and pixels right
-    if (!pixels.isNull()) {
-        step = QPointF(-pixels.x(), -double(pixels.y()) / m_font->lineHeight());
-    } else {
-        const double notches = QGuiApplication::styleHints()->wheelScrollLines() / 120.0;
-        step = QPointF(-angle.x() * notches * m_font->averageWidth(), -angle.y() * notches);
-    }
-    QScrollBar *v = verticalScrollBar();
-    QScrollBar *h = horizontalScrollBar();
-    v->setValue(v->value() + add(m_wheelRest.ry(), step.y()));
-    h->setValue(h->value() + add(m_wheelRest.rx(), step.x()));
+    m_view.scrollBy(m_wheel.steps(*e, m_font->lineHeight(), m_font->averageWidth()));
 }

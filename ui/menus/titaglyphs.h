@@ -16,8 +16,6 @@ public:
     const QPixmap &picture() const { return m_picture; }
     void setCols(int cols) { m_cols = cols; }
     void setRows(int rows) { m_rows = rows; }
-    int cols() const { return m_cols; }
-    int rows() const { return m_rows; }
 
     QSize cellSize() const;
     int cellCount() const { return m_cols * m_rows; }

@@ -55,9 +55,6 @@ public:
     static void paintTab(
         QPainter &p, const QRect &r, bool vertical, const QColor &fill, const QColor &dots);
 
-    QColor tabColor() const { return m_tabColor; }
-    QColor tabHighColor() const { return m_tabHighColor; }
-
     // Lays the rows out and sets the manager's own height from them: the shown rows'
     // heights plus 1, plus the bottom strip while any row is collapsed.
     void relayout();
