@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds an optimised Bootpad and starts it: ./run.sh [FILE]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

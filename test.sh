@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Bootpad and its tests with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test, the core tests also on a copy of core
 # with the vector paths off; with no arguments, then builds Bootpad optimised with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks optimised and prints one table: each of Bootpad's figures beside a
 # baseline doing the same work, measured in the same run, the two taking turns; their
 # ratio and the goal for it. Times are processor time (user and system), the wall-clock

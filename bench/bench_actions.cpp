@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one action of the user in the editor window, from the key (or the Find Next
 // press) until the event loop is idle again, its paint included, beside a floor measured in
 // the same run: a bare widget of the editor's size and font that paints one ready-made glyph

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a start-up file from a 2 GB FAT32 disk kept as qcow2, beside the same disk as a
 // raw image: the time and the peak memory, helpers (qemu-storage-daemon, mtools) included. Each
 // load runs in a child process of its own, the two kinds taking turns.

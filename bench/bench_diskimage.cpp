@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a start-up file from inside a 2 GB (sparse) FAT32 disk image, beside a plain
 // mtype of the same file, the two in turns: the time, and the peak memory above the
 // program's own footprint beside mtype's. Each measurement runs in a child process of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a large document through the main window, beside a plain cp and fsync of the
 // file: read, written to a temporary file, synced and renamed over it; the two in turns,
 // each run a child process of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening large files in the editor window, each beside a plain program doing the same
 // work in the same run, the two in turns, each run a child process of its own so that its
 // memory is its own: opening 90 MB of config lines and a 20 MB single line until the

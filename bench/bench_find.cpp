@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace on large texts through the editor, each beside a plain loop doing the
 // same work in the same run, the two in turns: Replace All against a memmem and copy loop
 // that makes the same bytes, its Undo against putting the saved bytes back, and Find Next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window that reads a file and draws its first lines in the editor's font, reporting
 // ready as soon as it has painted them: the start-up floor for the editor with a small file.
 #include "startupready.h"

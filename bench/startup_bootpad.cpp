@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bootpad's start-up as app/main.cpp does it, reporting ready and ending as soon as the
 // editor has painted the file's text for the first time.
 #include "bootpadapplication.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ source differs from what the repository's .clang-format makes of it.
 # scripts/check-format.sh --fix rewrites them instead.
 set -euo pipefail

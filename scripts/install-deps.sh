@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, what Bootpad needs:
 #   scripts/install-deps.sh run    building and running (./run.sh)
 #   scripts/install-deps.sh test   that, and the tools the tests use (./test.sh)

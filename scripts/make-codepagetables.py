@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes core/text/codepagetables.cpp: for each code page Bootpad supports (the Windows
 ANSI pages, and the DOS pages that Windows pairs with them), the Unicode character of
 every byte value, taken from Python's codecs. A byte that a page leaves undefined maps to

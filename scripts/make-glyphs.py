@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draw Bootpad's tool-button, caption-band and window-icon pictures.
 
 Every picture is written below as character art, one character per pixel,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draw Bootpad's desktop icons from its window-icon pixel art.
 
 Usage: python3 scripts/make-icons.py OUT_DIR

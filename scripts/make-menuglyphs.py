@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draw Bootpad's menu glyph sheet, resources/glyphs/menuglyphs.xpm.
 
 The sheet is 160x512 pixels: a grid of 10 columns by 32 rows of 16x16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1's pop-up menus, their shortcuts and the caption band: the menu rows of the
 // window's command table.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux calls of the file code: files without a name until they are complete, disk
 // space reserved ahead of a write, and writing to disk started early.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file code's Linux-only calls on other Unix systems: temporary files are named
 // from the start, no space is reserved ahead, and the final sync does all the writing
 // to disk.

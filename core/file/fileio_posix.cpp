@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations on POSIX systems: opening, reading and writing by the system's own
 // calls, so that links, owners, modes and locks are handled exactly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations where no POSIX calls are to be had, through Qt's own file classes.
 
 #include "core/file/fileio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file in place, for the files a rename cannot replace: one with other hard
 // links, one whose owner a new file could not get, one in a directory we may not write.
 // The old content must survive whatever happens: the space for the new content is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Pieces shared by the Unix file code, and the calls that differ between Unix systems.

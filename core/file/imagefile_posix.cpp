@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/file/fileiounix.h"
 #include "core/file/imagefileplatform.h"
 

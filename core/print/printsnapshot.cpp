@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/print/printsnapshot.h"
 
 #include "core/text/bytescan.h"

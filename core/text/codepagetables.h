@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One table per supported code page, ANSI then DOS: the Unicode character of each byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The vector paths are taken where the compiler targets SSE2, unless the build asks for

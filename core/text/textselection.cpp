@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text/textselection.h"
 
 void TextSelection::follow(const TextDocument::Change &change)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepagerows.h"
 #include "core/file/documentfile.h"
 #include "core/file/linereader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/file/fileio.h"
 #include "core/file/hostpath.h"
 #include "fileerrorprint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document file form: reading a file into lines and writing them back, checked
 // against the rules written out plainly here.
 

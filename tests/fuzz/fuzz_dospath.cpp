@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolving DOS paths: a drive-letter path always stays inside its drive's folder, or is
 // refused, and its host path has no "." or ".." left to lead elsewhere.
 

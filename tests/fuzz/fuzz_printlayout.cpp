@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print layout on a fake canvas: every character of the document is drawn once, in
 // order, and nothing is drawn past the right or the bottom edge of the page.
 

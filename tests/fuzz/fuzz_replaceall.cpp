@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace All done at once (one pass over the text, one edit) must give the text and
 // selection of the plain chain of one search and one replacement per request.
 

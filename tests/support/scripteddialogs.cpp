@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripteddialogs.h"
 
 QList<ScriptedDialogs::Call> ScriptedDialogs::callsOf(Kind kind) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bytefont.h"
 #include "core/text/codepage.h"
 #include "drain.h"

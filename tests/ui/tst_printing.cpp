@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxdrawing.h"
 #include "core/text/localepages.h"
 #include "cupsfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMemo's keyboard, mouse and input-method handling.
 #include "tmemo.h"
 

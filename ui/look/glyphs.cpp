@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyphs.h"
 
 // The pictures are XPM files, which are C source: compiled in, they are read straight from
