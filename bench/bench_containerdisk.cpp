@@ -148,9 +148,13 @@ int main(int argc, char **argv)
     };
     const Bench::Figure q = median(ours);
     const Bench::Figure r = median(plain);
-    Bench::row("load system.ini from a 2 GB qcow2, beside it raw", q.ms, r.ms, "ms", 3.0);
-    Bench::row("  the same against its allowance of 0.5 s", q.ms, 500.0, "ms", 1.0);
+    // Most of a container load is done by QEMU's daemon and mtools, so both sides are timed by
+    // the wall clock; half a second stands beside the ratio as a second goal.
+    Bench::timeRow("load system.ini from a 2 GB qcow2 (vs the same disk raw)", {q.ms, q.ms},
+        {r.ms, r.ms}, 3.0, "ms", 500);
+    // The allowance is 20 MiB above the raw load, so the ratio's goal follows from that load.
+    const double memoryGoal = r.mib > 0 ? (r.mib + 20.0) / r.mib : 0;
     Bench::row(
-        "  its peak memory above the raw load's, against 20 MiB", q.mib - r.mib, 20.0, "MiB", 1.0);
-    return 0;
+        "  its peak memory, helpers included (vs the raw load's)", q.mib, r.mib, "MiB", memoryGoal);
+    return Bench::exitCode();
 }
