@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saving a large document through the main window, beside a plain cp and fsync of the
-// file: read, written to a temporary file, synced and renamed over it; the two in turns,
+// Saving a large document through the main window, beside a plain write of the same bytes
+// to a temporary file, synced and renamed over it; the two in turns,
 // each run a child process of its own.
 
 #include "benchutil.h"
@@ -29,16 +29,17 @@ int child(const QString &mode, const QString &path)
     }
     if (mode != "save-bare")
         return 2;
-    // cp and fsync: the file read, written to a temporary file, synced and renamed over it.
+    // The bytes written to a temporary file, synced and renamed over the file. They are in
+    // memory before the clock starts, as the editor's text is when it saves.
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temp = target + ".tmp";
+    QByteArray bytes;
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    }
     Bench::report(Bench::measure([&] {
-        QByteArray bytes;
-        {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            bytes = f.readAll();
-        }
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const char *p = bytes.constData();
         qint64 left = bytes.size();
