@@ -26,36 +26,11 @@
 
 namespace {
 
-QString tool(const QString &name)
-{
-    QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : found;
-}
-
-bool run(const QString &name, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", "/dev/null");
-    p.setProcessEnvironment(environment);
-    p.start(tool(name), args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
 // A 2 GB FAT32 disk holding a Windows directory with a 64 KB system.ini, raw and as qcow2.
 bool makeDisks(const QString &raw, const QString &qcow2, const QString &staging)
 {
-    QFile f(raw);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(2) << 30))
-        return false;
-    f.close();
-    QFile s(staging);
-    if (!s.open(QIODevice::WriteOnly) || s.write(Bench::configLikeText(64 * 1024)) < 0)
-        return false;
-    s.close();
-    return run("mkfs.fat", {"-F", "32", raw}) && run("mmd", {"-i", raw, "::WINDOWS"})
-        && run("mcopy", {"-i", raw, staging, "::WINDOWS/SYSTEM.INI"})
-        && run("qemu-img", {"convert", "-f", "raw", "-O", "qcow2", raw, qcow2});
+    return Bench::makeFat32Disk(raw, staging)
+        && Bench::runTool("qemu-img", {"convert", "-f", "raw", "-O", "qcow2", raw, qcow2});
 }
 
 // The resident memory, in MiB, of this process and of its children that run another

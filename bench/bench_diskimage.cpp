@@ -21,37 +21,6 @@ namespace {
 
 const QString kFile = QStringLiteral("C:\\WINDOWS\\SYSTEM.INI");
 
-QString tool(const QString &name)
-{
-    QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : found;
-}
-
-bool run(const QString &name, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", "/dev/null");
-    p.setProcessEnvironment(environment);
-    p.start(tool(name), args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
-// A 2 GB FAT32 image holding a Windows directory with a 64 KB system.ini.
-bool makeImage(const QString &image, const QString &staging)
-{
-    QFile f(image);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(2) << 30))
-        return false;
-    f.close();
-    QFile s(staging);
-    if (!s.open(QIODevice::WriteOnly) || s.write(Bench::configLikeText(64 * 1024)) < 0)
-        return false;
-    s.close();
-    return run("mkfs.fat", {"-F", "32", image}) && run("mmd", {"-i", image, "::WINDOWS"})
-        && run("mcopy", {"-i", image, staging, "::WINDOWS/SYSTEM.INI"});
-}
-
 // Child modes end with "<processor ms> <peak MiB> <wall ms>" (Bench::report); mtype's
 // peak memory, its own process's, is given as the peak.
 int child(const QString &mode, const QString &image)
@@ -61,7 +30,7 @@ int child(const QString &mode, const QString &image)
     } else if (mode == "mtype") {
         const Bench::Sample s = Bench::measureWithChildren([&] {
             QProcess p;
-            p.start(tool("mtype"), {"-i", image, "::WINDOWS/SYSTEM.INI"});
+            p.start(Bench::tool("mtype"), {"-i", image, "::WINDOWS/SYSTEM.INI"});
             p.waitForFinished(-1);
             p.readAllStandardOutput();
         });
@@ -87,7 +56,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString image = dir.filePath("drive-c.img");
-    if (!makeImage(image, dir.filePath("system.ini"))) {
+    if (!Bench::makeFat32Disk(image, dir.filePath("system.ini"))) {
         std::printf("bench_diskimage: cannot make the image (mtools, dosfstools)\n");
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -362,5 +363,38 @@ public:
     bool quiet = false;
     void showInformation(QWidget *, const QString &, const QString &) override { }
 };
+
+// A program found on PATH, or among the system's own (mkfs.fat lives in /usr/sbin).
+inline QString tool(const QString &name)
+{
+    QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : found;
+}
+
+// Runs a disk tool to its end; mtools with no configuration of the user's.
+inline bool runTool(const QString &name, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MTOOLSRC", "/dev/null");
+    p.setProcessEnvironment(environment);
+    p.start(tool(name), args);
+    return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+// A 2 GB FAT32 image holding a Windows directory with a 64 KB system.ini, staged in staging.
+inline bool makeFat32Disk(const QString &image, const QString &staging)
+{
+    QFile f(image);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(2) << 30))
+        return false;
+    f.close();
+    QFile s(staging);
+    if (!s.open(QIODevice::WriteOnly) || s.write(configLikeText(64 * 1024)) < 0)
+        return false;
+    s.close();
+    return runTool("mkfs.fat", {"-F", "32", image}) && runTool("mmd", {"-i", image, "::WINDOWS"})
+        && runTool("mcopy", {"-i", image, staging, "::WINDOWS/SYSTEM.INI"});
+}
 
 } // namespace Bench

@@ -161,6 +161,19 @@ inline QString make(const QString &path, Layout layout, const Files &files)
     }
 }
 
+// What an mtools program prints on the volume at offset, whether it succeeded or not.
+inline QString mtoolsOutput(
+    const QString &name, const QString &path, qint64 offset, const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MTOOLSRC", "/dev/null");
+    process.setProcessEnvironment(environment);
+    process.start(tool(name), QStringList{"-i", mtoolsImage(path, offset)} + args);
+    process.waitForFinished();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
 // A file of the volume at offset, read by mtools itself.
 inline QByteArray read(const QString &path, qint64 offset, const QString &name)
 {
@@ -178,38 +191,20 @@ inline QByteArray read(const QString &path, qint64 offset, const QString &name)
 // The names in a directory of the volume, one a line, as mtools lists them.
 inline QString listing(const QString &path, qint64 offset, const QString &dir)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", "/dev/null");
-    process.setProcessEnvironment(environment);
-    process.start(tool("mdir"), {"-b", "-a", "-i", mtoolsImage(path, offset), "::" + dir});
-    process.waitForFinished();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return mtoolsOutput("mdir", path, offset, {"-b", "-a", "::" + dir});
 }
 
 // A directory of the volume as mdir lists it: short name, extension, size, date, time
 // and the long name, one entry a line.
 inline QString entries(const QString &path, qint64 offset, const QString &dir)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", "/dev/null");
-    process.setProcessEnvironment(environment);
-    process.start(tool("mdir"), {"-a", "-i", mtoolsImage(path, offset), "::" + dir});
-    process.waitForFinished();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return mtoolsOutput("mdir", path, offset, {"-a", "::" + dir});
 }
 
 // The DOS marks of a file as mattrib shows them ("A  SH"), without its name.
 inline QString marks(const QString &path, qint64 offset, const QString &name)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", "/dev/null");
-    process.setProcessEnvironment(environment);
-    process.start(tool("mattrib"), {"-i", mtoolsImage(path, offset), "::" + name});
-    process.waitForFinished();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).section("::", 0, 0).trimmed();
+    return mtoolsOutput("mattrib", path, offset, {"::" + name}).section("::", 0, 0).trimmed();
 }
 
 // Runs an mtools program on the volume at offset: "mattrib", {"+r", "::MSDOS.SYS"}.
