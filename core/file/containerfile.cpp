@@ -32,6 +32,7 @@ ImageFile *ContainerFile::open(QemuDisk::Access access)
     const QString view = m_disk.rawView();
     m_file = std::make_unique<ImageFile>(view, DiskImage::probe(view), m_path);
     m_file->setKnownAs(m_container);
+    m_file->setReadsInProcess(true);
     return m_file.get();
 }
 

@@ -213,9 +213,7 @@ FileError ImageFile::read(qint64 maxBytes, LineText &lines)
     if (maxBytes >= 0 && lookup.entry.size > maxBytes)
         return tooLarge;
     QByteArray bytes;
-    if (const FileError e
-        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, bytes);
-        e.isError())
+    if (const FileError e = readContent(lookup.entry, bytes); e.isError())
         return e;
     if (maxBytes >= 0 && bytes.size() > maxBytes)
         return tooLarge;
@@ -225,6 +223,18 @@ FileError ImageFile::read(qint64 maxBytes, LineText &lines)
     bytes = QByteArray();
     lines = reader.take();
     return FileError();
+}
+
+FileError ImageFile::readContent(const FatVolume::Entry &entry, QByteArray &bytes)
+{
+    if (!m_readsInProcess)
+        return m_mtools.read(entryPath(mtoolsName(entry)), entry.size, bytes);
+    FatVolume volume(m_imagePath, m_volume.offset);
+    if (volume.readContent(entry, bytes))
+        return FileError();
+    FileError e = failure(FileError::Kind::ImageDamaged);
+    e.detail = QStringLiteral("chain length");
+    return e;
 }
 
 bool ImageFile::canOpenForReading()
@@ -331,9 +341,7 @@ QStringList ImageFile::keptCopies() const
 FileError ImageFile::keepOldContent(const Lookup &lookup, QString &copy)
 {
     QByteArray old;
-    if (const FileError e
-        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, old);
-        e.isError())
+    if (const FileError e = readContent(lookup.entry, old); e.isError())
         return e;
     const QString folder = FileIO::cacheFolder();
     FileError cannot = failure(FileError::Kind::System);

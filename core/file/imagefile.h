@@ -34,6 +34,11 @@ public:
     // The image as the user knows it, where imagePath is only a view of it (a container
     // disk's raw view, named anew each time): copies of old content are kept under it.
     void setKnownAs(const QString &path) { m_knownAs = path; }
+    // Reads take the file's clusters from the image in this process instead of running
+    // mtype. For a view that another program serves (a container disk's raw view), each
+    // of mtype's small reads would be a round trip to that program, and its start a
+    // program start more.
+    void setReadsInProcess(bool inProcess) { m_readsInProcess = inProcess; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.
     static bool isTemporaryName(const QString &name);
@@ -66,11 +71,13 @@ private:
     QString fileKey() const;
     QString copyStem() const;
     QStringList keptCopies() const;
+    FileError readContent(const FatVolume::Entry &entry, QByteArray &bytes);
 
     QString m_imagePath;
     DiskImage::Volume m_volume;
     QString m_path;
     QString m_knownAs;
+    bool m_readsInProcess = false;
     MtoolsVolume m_mtools;
     // The file's folder and short name, as the last look-up found them.
     QString m_key;

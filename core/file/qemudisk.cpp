@@ -30,23 +30,6 @@ const QString kViewName = QStringLiteral("disk");
 // The longest an unmount may take.
 constexpr int kUnmountTimeoutMs = 10000;
 
-// Waits for this process's end when stdin closes (Bootpad closed the view, or was
-// killed), gives the daemon the time it needs to flush and end on the signal it got,
-// ends it if it hangs, then unmounts the view and removes its folder. $1 the view, $2 its
-// folder, $3 the daemon's process id, $4 the seconds to wait.
-const char kGuardianScript[]
-    = "read _\n"
-      "i=0\n"
-      "while [ \"$i\" -lt \"$(($4 * 10))\" ] && kill -0 \"$3\" 2>/dev/null; do\n"
-      "  sleep 0.1; i=$((i + 1))\n"
-      "done\n"
-      "if [ \"$(cat /proc/\"$3\"/comm 2>/dev/null)\" = qemu-storage-da ]; then\n"
-      "  kill -9 \"$3\" 2>/dev/null\n"
-      "fi\n"
-      "fusermount3 -u -z \"$1\" 2>/dev/null\n"
-      "rm -f \"$1\" && rmdir \"$2\" 2>/dev/null\n"
-      "exit 0\n";
-
 QString program(const QString &name)
 {
     QString found = QStandardPaths::findExecutable(name);
@@ -263,17 +246,8 @@ FileError QemuDisk::startDaemon(Access access)
 
 void QemuDisk::startGuardian()
 {
-    m_guardian = std::make_unique<QProcess>();
-    m_guardian->setStandardOutputFile(QProcess::nullDevice());
-    m_guardian->setStandardErrorFile(QProcess::nullDevice());
-    // A session of its own, so that what ends this process's group leaves it to clean up.
-    m_guardian->setChildProcessModifier([] { ::setsid(); });
-    m_guardian->start(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QString::fromLatin1(kGuardianScript),
-            QStringLiteral("bootpad-guard"), rawView(), m_folder->path(),
-            QString::number(m_daemon->processId()), QString::number(stopTimeoutMs / 1000)});
-    if (!m_guardian->waitForStarted(5000))
-        killProcess(*m_guardian);
+    m_guardian.start(rawView(), m_folder->path(), m_daemon->processId(), stopTimeoutMs / 1000,
+        program(kFusermount));
 }
 
 bool QemuDisk::isMounted() const
@@ -332,22 +306,11 @@ FileError QemuDisk::stopDaemon()
 
 FileError QemuDisk::stopGuardian(bool viewGone)
 {
-    if (!m_guardian)
-        return FileError();
-    FileError error;
-    if (viewGone) {
-        // Nothing left for it to do: it is ended by its id rather than left to run its
-        // helpers for nothing.
-        killProcess(*m_guardian);
-    } else {
-        m_guardian->closeWriteChannel();
-        if (!m_guardian->waitForFinished(kUnmountTimeoutMs + 5000)) {
-            killProcess(*m_guardian);
-            error = failure(FileError::Kind::HelperTimedOut, kFusermount);
-        }
-    }
-    m_guardian.reset();
-    return error;
+    // With the view gone it has nothing left to do, and is ended by its id rather than
+    // left to run its helpers for nothing.
+    if (!m_guardian.stop(!viewGone, kUnmountTimeoutMs + 5000))
+        return failure(FileError::Kind::HelperTimedOut, kFusermount);
+    return FileError();
 }
 
 FileError QemuDisk::close()

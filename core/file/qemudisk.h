@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/file/fileerror.h"
+#include "core/file/viewguardian.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,7 +17,7 @@
 // only), and its image locks tell whether a running emulator holds the disk.
 //
 // The export lives only as long as this object is open. The daemon is told to end with
-// this process (and then unmounts itself), and a small guardian shell, in a session of
+// this process (and then unmounts itself), and a guardian (ViewGuardian), in a session of
 // its own, unmounts the view when this process ends without closing it (kill -9); a view
 // left by an earlier crash is unmounted by the next open. Every helper run is bounded: one
 // that hangs is ended by its process id and reported.
@@ -71,5 +72,5 @@ private:
     Access m_access = Access::Read;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_daemon;
-    std::unique_ptr<QProcess> m_guardian;
+    ViewGuardian m_guardian;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/dospath.h"
 #include "core/file/containerfile.h"
+#include "core/file/fatvolume.h"
 #include "core/file/fileio.h"
 #include "core/file/imageusers.h"
 #include "core/file/qemudisk.h"
@@ -100,9 +101,12 @@ QStringList leftBehind(const QString &marker)
         if (!pid.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly))
             continue;
         const QByteArray command = cmdline.readAll();
-        // The daemon, and the guardian that unmounts its view.
-        if ((command.contains("qemu-storage-daemon") || command.contains("bootpad-guard"))
-            && command.contains(marker.toUtf8()))
+        QFile comm("/proc/" + pid + "/comm");
+        const bool guardian
+            = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "bootpad-guard";
+        // The daemon, and the guardian that unmounts its view, which works in its folder.
+        if ((command.contains("qemu-storage-daemon") && command.contains(marker.toUtf8()))
+            || (guardian && QFile::symLinkTarget("/proc/" + pid + "/cwd").contains(marker)))
             left.append("process " + pid);
     }
     return left;
@@ -250,6 +254,8 @@ private slots:
     void deadViewOfAnotherRunIsCleanedUp();
     void withoutFuse();
     void differencingVhdIsRefused();
+    void fileAcrossClustersLoads_data();
+    void fileAcrossClustersLoads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -520,6 +526,62 @@ void TestContainerDisk::differencingVhdIsRefused()
     QCOMPARE(read.format, QString("differencing VHD"));
     QCOMPARE(saved("C:\\CONFIG.SYS", kNewConfig).kind, FileError::Kind::ContainerRefused);
     QCOMPARE(digest(made.disk), before);
+}
+
+void TestContainerDisk::fileAcrossClustersLoads_data()
+{
+    QTest::addColumn<qint64>("sizeAdded");
+    QTest::addColumn<FileError::Kind>("result");
+    QTest::newRow("its clusters in two runs") << qint64(0) << FileError::Kind::None;
+    QTest::newRow("a size beyond its chain") << qint64(5 * 2048) << FileError::Kind::ImageDamaged;
+}
+
+// The file's clusters are read from the disk in runs of adjacent ones, in the order of
+// its chain, and never past its end.
+void TestContainerDisk::fileAcrossClustersLoads()
+{
+    QFETCH(qint64, sizeAdded);
+    QFETCH(FileError::Kind, result);
+    QByteArray text;
+    for (int line = 0; text.size() < 40000; ++line)
+        text += "KEY" + QByteArray::number(line) + "=" + QByteArray::number(line * 7919) + "\r\n";
+    // WIN.INI fills the hole that B.TMP leaves, and goes on past C.TMP.
+    const QString raw = m_dir->filePath("drive-c.raw");
+    QCOMPARE(
+        DiskImageFixture::makeRaw(raw, Layout::Mbr16At63,
+            {{"A.TMP", QByteArray(10000, 'a')}, {"B.TMP", QByteArray(5000, 'b')}, {"C.TMP", "c"}}),
+        QString());
+    QCOMPARE(DiskImageFixture::mtools(raw, kVolume, "mdel", {"::B.TMP"}), QString());
+    QCOMPARE(DiskImageFixture::putFiles(raw, kVolume, {{"WIN.INI", text}}), QString());
+    FatVolume volume(raw, kVolume);
+    FatVolume::Entry entry;
+    bool found = false;
+    QVERIFY(volume.findEntry({"WIN.INI"}, entry, found) && found);
+    QCOMPARE(volume.clusterBytes(), qint64(2048));
+    quint32 cluster = entry.firstCluster;
+    int runs = 1;
+    for (quint32 next = volume.next(cluster); volume.isDataCluster(next);
+         cluster = next, next = volume.next(next))
+        runs += next == cluster + 1 ? 0 : 1;
+    QCOMPARE(runs, 2);
+    if (sizeAdded != 0) {
+        QFile image(raw);
+        QVERIFY(image.open(QIODevice::ReadWrite) && image.seek(entry.slotOffset + 28));
+        const quint32 size = entry.size + quint32(sizeAdded);
+        const char bytes[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+        QCOMPARE(image.write(bytes, 4), qint64(4));
+    }
+    const QString disk = m_dir->filePath("drive-c.qcow2");
+    QCOMPARE(DiskImageFixture::run("qemu-img", {"convert", "-O", "qcow2", raw, disk}), QString());
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(disk));
+
+    QByteArray bytes;
+    const FileError error = loaded("C:\\WIN.INI", bytes);
+    QCOMPARE(error.kind, result);
+    if (result == FileError::Kind::None)
+        QCOMPARE(bytes, QByteArray(text).replace("\r\n", "\n"));
+    else
+        QCOMPARE(error.image, disk);
 }
 
 int main(int argc, char **argv)
