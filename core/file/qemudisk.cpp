@@ -3,6 +3,7 @@
 
 #include "core/file/imageusers.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 QString QemuDisk::fuseDevice = QStringLiteral("/dev/fuse");
 int QemuDisk::startTimeoutMs = 30000;
@@ -87,6 +91,14 @@ QStringList fuseMountPoints()
         points.append(QFile::decodeName(point));
     }
     return points;
+}
+
+// Read-only exports told to end, finishing in the background (this program's only
+// thread that opens disks uses them).
+std::vector<std::unique_ptr<QemuDisk>> &endings()
+{
+    static std::vector<std::unique_ptr<QemuDisk>> all;
+    return all;
 }
 
 } // namespace
@@ -181,6 +193,8 @@ FileError QemuDisk::open(Access access)
         return failure(FileError::Kind::FuseMissing, missing);
     if (program(kDaemon).isEmpty())
         return failure(FileError::Kind::HelperMissing, kDaemon);
+    // No export of this disk still ending can race this one.
+    finishEndings();
     cleanUpDeadViews();
     m_folder = std::make_unique<QTemporaryDir>(
         viewsFolder() + QLatin1Char('/') + kFolderPrefix + QLatin1String("XXXXXX"));
@@ -190,6 +204,7 @@ FileError QemuDisk::open(Access access)
         return FileError::system(viewsFolder(), errno);
     }
     view.close();
+    m_access = access;
     FileError error = startDaemon(access);
     if (!error.isError())
         error = waitUntilMounted();
@@ -197,7 +212,6 @@ FileError QemuDisk::open(Access access)
         close();
         return error;
     }
-    m_access = access;
     return FileError();
 }
 
@@ -313,10 +327,62 @@ FileError QemuDisk::stopGuardian(bool viewGone)
     return FileError();
 }
 
+void QemuDisk::endInBackground()
+{
+    static quint64 lastId = 0;
+    static const bool registered = [] {
+        qAddPostRoutine(finishEndings);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    auto ending = std::make_unique<QemuDisk>(m_container, m_format);
+    ending->m_access = m_access;
+    ending->m_folder = std::move(m_folder);
+    ending->m_daemon = std::move(m_daemon);
+    ending->m_guardian = std::move(m_guardian);
+    ending->m_endingId = ++lastId;
+    // SIGTERM: QEMU closes the disk, which it only read, and unmounts the view.
+    QProcess *daemon = ending->m_daemon.get();
+    daemon->terminate();
+    // Where an event loop runs, the rest is done once the daemon has ended; the daemon
+    // itself cannot be deleted in its own signal.
+    const quint64 id = ending->m_endingId;
+    QObject::connect(daemon, &QProcess::finished, daemon,
+        [id] { QTimer::singleShot(0, QCoreApplication::instance(), [id] { finishEnding(id); }); });
+    endings().push_back(std::move(ending));
+}
+
+void QemuDisk::finishEnding(quint64 id)
+{
+    auto &all = endings();
+    const auto found = std::find_if(all.begin(), all.end(),
+        [id](const std::unique_ptr<QemuDisk> &disk) { return disk->m_endingId == id; });
+    if (found == all.end())
+        return;
+    const std::unique_ptr<QemuDisk> ending = std::move(*found);
+    all.erase(found);
+    ending->close();
+}
+
+void QemuDisk::finishEndings()
+{
+    auto all = std::move(endings());
+    endings().clear();
+    for (const std::unique_ptr<QemuDisk> &ending : all)
+        ending->close();
+}
+
 FileError QemuDisk::close()
 {
     if (!m_folder)
         return FileError();
+    // A read-only export has nothing to flush, so nothing the caller waits for can fail:
+    // its text is handed back while the daemon ends.
+    if (m_access == Access::Read && m_endingId == 0 && m_daemon
+        && m_daemon->state() == QProcess::Running && QCoreApplication::instance()) {
+        endInBackground();
+        return FileError();
+    }
     FileError error = stopDaemon();
     // A daemon that died or was killed leaves its view mounted but dead.
     bool viewGone = !isMounted() || unmount(rawView());

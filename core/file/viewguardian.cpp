@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -100,6 +101,22 @@ void unmountLazily(const Job &job)
 ViewGuardian::~ViewGuardian()
 {
     stop(false, 0);
+}
+
+ViewGuardian::ViewGuardian(ViewGuardian &&other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1))
+    , m_pipe(std::exchange(other.m_pipe, -1))
+{
+}
+
+ViewGuardian &ViewGuardian::operator=(ViewGuardian &&other) noexcept
+{
+    if (this != &other) {
+        stop(false, 0);
+        m_pid = std::exchange(other.m_pid, -1);
+        m_pipe = std::exchange(other.m_pipe, -1);
+    }
+    return *this;
 }
 
 bool ViewGuardian::start(const QString &view, const QString &folder, qint64 daemon, int waitSeconds,

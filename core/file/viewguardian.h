@@ -21,6 +21,9 @@ public:
     ~ViewGuardian();
     ViewGuardian(const ViewGuardian &) = delete;
     ViewGuardian &operator=(const ViewGuardian &) = delete;
+    // The guardian of another view is taken over (a view that ends in the background).
+    ViewGuardian(ViewGuardian &&other) noexcept;
+    ViewGuardian &operator=(ViewGuardian &&other) noexcept;
 
     // view: the mount point; folder: the private folder that holds it; daemon: the
     // process id of the daemon that serves it; waitSeconds: the longest the daemon may

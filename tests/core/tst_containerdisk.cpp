@@ -20,7 +20,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using DiskImageFixture::Layout;
@@ -236,6 +238,34 @@ int saveAndDie(const QString &path)
     return saved(path, bytes).isError() ? 1 : 0;
 }
 
+// Loads or saves (mode) C:\CONFIG.SYS rounds times, a save writing the two contents in
+// turn, in a child process that the test may kill at any moment.
+int cycle(const QString &mode, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QByteArray bytes;
+        const FileError error = mode == "load"
+            ? loaded("C:\\CONFIG.SYS", bytes)
+            : saved("C:\\CONFIG.SYS", i % 2 == 0 ? kNewConfig : kConfig);
+        if (error.isError())
+            return 1;
+    }
+    return 0;
+}
+
+// The processes a process has started that still run.
+QByteArray childrenOf(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed() : QByteArray();
+}
+
+bool viewMounted(const QString &marker)
+{
+    QFile mounts("/proc/mounts");
+    return mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(marker.toUtf8());
+}
+
 } // namespace
 
 class TestContainerDisk : public QObject {
@@ -248,6 +278,8 @@ private slots:
     void loadAndSave();
     void killedSave_data();
     void killedSave();
+    void killedAnyMoment_data();
+    void killedAnyMoment();
     void heldByARunningEmulator();
     void stuckDaemonIsEnded();
     void deadViewIsUnmounted();
@@ -278,7 +310,7 @@ void TestContainerDisk::cleanup()
     qunsetenv("BOOTPAD_DRIVE_C");
     qunsetenv("TMPDIR");
     if (m_dir)
-        QCOMPARE(leftBehind(m_dir->path()), QStringList());
+        QCOMPARE(leftBehindAfterWaiting(m_dir->path()), QStringList());
     m_dir.reset();
 }
 
@@ -307,7 +339,8 @@ void TestContainerDisk::loadAndSave()
     QByteArray bytes;
     QCOMPARE(loaded("C:\\windows\\system.ini", bytes), FileError());
     QCOMPARE(bytes, QByteArray("[boot]\nshell=Explorer.exe\n"));
-    QVERIFY(leftBehind(m_dir->path()).isEmpty());
+    // A load's daemon ends while its text is handed back.
+    QCOMPARE(leftBehindAfterWaiting(m_dir->path()), QStringList());
 
     QCOMPARE(saved("C:\\config.sys", kNewConfig), FileError());
     QVERIFY(leftBehind(m_dir->path()).isEmpty());
@@ -366,6 +399,76 @@ void TestContainerDisk::killedSave()
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
 }
 
+void TestContainerDisk::killedAnyMoment_data()
+{
+    QTest::addColumn<QString>("mode"); // load or save
+    QTest::addColumn<QString>("moment"); // daemon: started; view: mounted; end: not killed
+    QTest::addColumn<int>("delayMs"); // after the moment
+    QTest::newRow("load, its daemon starting") << "load"
+                                               << "daemon" << 0;
+    QTest::newRow("load, its view mounted") << "load"
+                                            << "view" << 0;
+    QTest::newRow("load, reading") << "load"
+                                   << "view" << 3;
+    QTest::newRow("load, to the program's end") << "load"
+                                                << "end" << 0;
+    QTest::newRow("save, its daemon starting") << "save"
+                                               << "daemon" << 0;
+    QTest::newRow("save, its view mounted") << "save"
+                                            << "view" << 0;
+    QTest::newRow("save, writing") << "save"
+                                   << "view" << 20;
+    QTest::newRow("save, later") << "save"
+                                 << "view" << 60;
+}
+
+// The load and save code in a child process, killed (SIGKILL) from outside at a moment of
+// a container disk's session, or let run to its end: neither the daemon nor its view
+// outlives it, and the disk is whole, with the old content or the new.
+void TestContainerDisk::killedAnyMoment()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, moment);
+    QFETCH(int, delayMs);
+    const Made made = makeContainer(*m_dir, Container::Qcow2);
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(), {"cycle", mode, moment == "end" ? "1" : "200"});
+    QVERIFY(child.waitForStarted());
+    if (moment == "end") {
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // Nothing waits for what a load left ending: the program's end finished it.
+        QCOMPARE(leftBehind(m_dir->path()), QStringList());
+    } else {
+        const QString tmp = m_dir->filePath("tmp");
+        QElapsedTimer timer;
+        timer.start();
+        while (child.state() == QProcess::Running && timer.elapsed() < 60000
+            && (moment == "daemon" ? childrenOf(child.processId()).isEmpty() : !viewMounted(tmp))) {
+            ::usleep(200);
+        }
+        QCOMPARE(child.state(), QProcess::Running);
+        if (delayMs > 0)
+            ::usleep(useconds_t(delayMs) * 1000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(60000));
+        const QStringList left = leftBehindAfterWaiting(m_dir->path());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+    }
+    const QString check = qemuImgCheck(made.disk);
+    QVERIFY2(check.isEmpty(), qPrintable(check));
+    const QByteArray config = readBack(made.disk, "CONFIG.SYS");
+    QVERIFY2(config == kConfig || config == kNewConfig, config.constData());
+    QCOMPARE(saved("C:\\CONFIG.SYS", "FILES=10\r\n"), FileError());
+    QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
+}
+
 // A disk a running QEMU holds is refused for saving with the emulator named, and is
 // unchanged; loading reads what is on the disk.
 void TestContainerDisk::heldByARunningEmulator()
@@ -410,11 +513,12 @@ void TestContainerDisk::heldByARunningEmulator()
 // A daemon that does not show the disk in time is ended by its process id and reported.
 void TestContainerDisk::stuckDaemonIsEnded()
 {
-    const Made made = makeContainer(*m_dir, Container::Vdi);
-    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    // QEMU waits on a FIFO with no writer for as long as it takes.
+    const QString fifo = m_dir->filePath("drive-c.vdi");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const int before = QemuDisk::startTimeoutMs;
-    QemuDisk::startTimeoutMs = 0;
-    QemuDisk disk(made.disk, "VDI");
+    QemuDisk::startTimeoutMs = 500;
+    QemuDisk disk(fifo, "VDI");
     const FileError error = disk.open(QemuDisk::Access::Read);
     QemuDisk::startTimeoutMs = before;
     QCOMPARE(error.kind, FileError::Kind::HelperTimedOut);
@@ -589,6 +693,10 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "save") == 0) {
         QCoreApplication app(argc, argv);
         return saveAndDie(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "cycle") == 0) {
+        QCoreApplication app(argc, argv);
+        return cycle(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
     }
     QCoreApplication app(argc, argv);
     TestContainerDisk test;
