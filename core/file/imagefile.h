@@ -7,6 +7,9 @@
 #include "core/file/fileerror.h"
 #include "core/file/mtoolsvolume.h"
 
+#include <memory>
+#include <optional>
+
 // A file inside the FAT volume of a disk image (drive C: of an emulated PC).
 //
 // Its folder and entry are read directly from the image; mtools moves the bytes. A save
@@ -53,6 +56,8 @@ private:
         // This file's temporary entry, when a killed save left one.
         bool temporaryFound = false;
         FatVolume::Entry temporary;
+        // The volume as the look-up read it, its FAT blocks kept.
+        std::shared_ptr<FatVolume> volume;
     };
     FileError failure(FileError::Kind kind) const;
     FileError usable() const;
@@ -71,14 +76,15 @@ private:
     QString fileKey() const;
     QString copyStem() const;
     QStringList keptCopies() const;
-    FileError readContent(const FatVolume::Entry &entry, QByteArray &bytes);
+    FileError readContent(const Lookup &lookup, QByteArray &bytes);
+    MtoolsVolume &mtools();
 
     QString m_imagePath;
     DiskImage::Volume m_volume;
     QString m_path;
     QString m_knownAs;
     bool m_readsInProcess = false;
-    MtoolsVolume m_mtools;
+    std::optional<MtoolsVolume> m_mtools;
     // The file's folder and short name, as the last look-up found them.
     QString m_key;
 };
