@@ -26,6 +26,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_widths(m_buffer, m_layout)
     , m_painter(m_buffer, m_layout)
     , m_view(*this, m_buffer, m_layout)
+    , m_mouse(*this, m_view)
 {
     TMemoAccessible::install();
     m_view.installScrollBars();
@@ -404,9 +405,6 @@ void TMemo::timerEvent(QTimerEvent *e)
         viewport()->update(m_caretDrawn.united(caretRect()));
         return;
     }
-    if (e->timerId() == m_autoScroll.timerId()) {
-        dragTo(m_dragPoint);
-        return;
-    }
-    QAbstractScrollArea::timerEvent(e);
+    if (!m_mouse.timer(e))
+        QAbstractScrollArea::timerEvent(e);
 }
