@@ -300,10 +300,10 @@ bool TFindReplace::ReplaceSelection(FindDialogControl *D)
     const QByteArray replacement = document.toPage(requestReplaceText(D));
     const int s = m_editControl->selStart();
     document.breakUndoRun();
-    // A replacement the document cannot hold changes nothing, and ends a Replace All.
+    // A replacement the document cannot hold changes nothing, and ends a Replace All. The
+    // edit control's selection follows the edit: the caret ends after the replacement.
     if (!document.replace(s, m_editControl->selLength(), replacement))
         return false;
-    m_editControl->setSelStart(s + int(replacement.size()));
     m_editControl->takeFocus();
     return true;
 }

@@ -171,7 +171,8 @@ void TMemo::documentChanged(const TextDocument::Change &change)
         return;
     }
     // A selection is shown where it was until it is painted again.
-    if (!m_selection.isEmpty())
+    const bool hadSelection = !m_selection.isEmpty();
+    if (hadSelection)
         m_view.updateOffsets(m_selection.start(), m_selection.end());
     m_selection.follow(change);
     m_goalX = -1;
@@ -184,6 +185,8 @@ void TMemo::documentChanged(const TextDocument::Change &change)
         change.linesChanged ? m_buffer.lineCount()
                             : m_buffer.lineOf(change.start + change.insertedLength));
     TMemoAccessible::textChanged(this);
+    if (hadSelection)
+        TMemoAccessible::selectionChanged(this);
 }
 
 void TMemo::codePageChanged()
