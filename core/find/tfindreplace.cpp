@@ -369,9 +369,10 @@ void TFindReplace::replaceAllAtOnce(FindDialogControl *D)
     if (!document.replaceRanges(plan.ranges,
             [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); }))
         return;
+    // Where the chain of replacements would have left the caret, which is not always
+    // where the selection followed the edit to; setting the start leaves nothing selected.
     m_editControl->takeFocus();
     m_editControl->setSelStart(int(plan.caret));
-    m_editControl->setSelLength(0);
     m_editControl->scrollCaret();
     ReportNotFound(D);
 }
