@@ -122,8 +122,8 @@ TForm1::TForm1(Dialogs *dialogs, const QStringList &args, const LocalePages &pag
     , m_pages(pages)
     , m_args(args)
 {
-    // The start-up file is read while the window is built.
-    m_readAhead = Document::readAheadFor(args, maxFileBytes);
+    // A large start-up file is read while the window is built.
+    m_readAhead = Document::readAheadFor(args, maxFileBytes, Document::ReadAheadMinBytes);
     buildFrame();
     buildToolArea();
     buildEditor();

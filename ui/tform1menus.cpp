@@ -87,7 +87,7 @@ void TForm1::buildMenus()
     MenuGlyphs->setObjectName(QStringLiteral("MenuGlyphs"));
     MenuGlyphs->setCols(10);
     MenuGlyphs->setRows(32);
-    MenuGlyphs->setPicture(Glyphs::load(QStringLiteral("menuglyphs")));
+    MenuGlyphs->setPictureSource([] { return Glyphs::load(QStringLiteral("menuglyphs")); });
     buildCaptionMenu();
     buildContextMenu();
     bindMenuShortcuts();

@@ -7,6 +7,8 @@
 #include "core/file/documentfile.h"
 #include "core/text/textdocument.h"
 
+#include <QFileInfo>
+
 #include <new>
 
 namespace {
@@ -30,13 +32,17 @@ Document::Document(TextDocument &text, DocumentWindow &window, qint64 maxFileByt
 {
 }
 
-std::unique_ptr<ReadAhead> Document::readAheadFor(const QStringList &args, qint64 maxFileBytes)
+std::unique_ptr<ReadAhead> Document::readAheadFor(
+    const QStringList &args, qint64 maxFileBytes, qint64 minBytes)
 {
     // A file inside a disk image is read through mtools when it is loaded.
     if (args.isEmpty() || DosPath::isInDriveImage(args.first()))
         return nullptr;
-    return std::make_unique<ReadAhead>(
-        DosPath::toHost(args.first()), resolvedMaxFileBytes(maxFileBytes));
+    const QString hostPath = DosPath::toHost(args.first());
+    // A missing file counts as empty: the load creates it.
+    if (minBytes > 0 && QFileInfo(hostPath).size() < minBytes)
+        return nullptr;
+    return std::make_unique<ReadAhead>(hostPath, resolvedMaxFileBytes(maxFileBytes));
 }
 
 void Document::startUp(const QStringList &args)

@@ -38,8 +38,13 @@ public:
     // program's name).
     void startUp(const QStringList &args);
     // Starts reading the file startUp will load, while the window is still being built;
-    // maxFileBytes as for the constructor. Null when there is nothing to read.
-    static std::unique_ptr<ReadAhead> readAheadFor(const QStringList &args, qint64 maxFileBytes);
+    // maxFileBytes as for the constructor. Null when there is nothing to read, or when the
+    // file is smaller than minBytes: starting a thread costs more than reading a small file.
+    static std::unique_ptr<ReadAhead> readAheadFor(
+        const QStringList &args, qint64 maxFileBytes, qint64 minBytes = 0);
+    // The smallest file the window reads ahead: below it, reading takes about as long as
+    // starting the reading thread.
+    static constexpr qint64 ReadAheadMinBytes = 1024 * 1024;
     // The early reading that the next load of the same file takes its lines from.
     void setReadAhead(std::unique_ptr<ReadAhead> readAhead) { m_readAhead = std::move(readAhead); }
     // Reads the file at path into the editor and makes it the document's file; a failure

@@ -5,6 +5,11 @@
 
 #include <QHash>
 
+#include <array>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
 namespace {
 
 struct PageEntry {
@@ -185,15 +190,16 @@ QList<int> CodePage::supported()
 
 const CodePage &CodePage::get(int id)
 {
-    static const QList<CodePage> pages = [] {
-        QList<CodePage> list;
-        for (const PageEntry &p : kPages)
-            list.append(CodePage(p.id, p.table));
-        return list;
-    }();
-    for (const CodePage &page : pages) {
-        if (page.id() == id)
-            return page;
+    // Each page's tables are built when the page is first asked for: a start-up needs
+    // two of the pages, and building all of them costs a good part of a millisecond.
+    constexpr std::size_t count = std::size(kPages);
+    static std::array<std::once_flag, count> built;
+    static std::array<std::optional<CodePage>, count> pages;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kPages[i].id == id) {
+            std::call_once(built[i], [i] { pages[i] = CodePage(kPages[i].id, kPages[i].table); });
+            return *pages[i];
+        }
     }
     return get(1252);
 }

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void startUp();
     void readAheadGivesTheFileOrNothing();
     void readAheadServesTheFirstLoadOnly();
+    void readAheadLeavesSmallFilesToTheLoad();
     void load_data();
     void load();
     void unsavedChanges_data();
@@ -277,6 +278,18 @@ void TestDocument::readAheadServesTheFirstLoadOnly()
     doc.LoadDocument(file("a.ini"));
     QCOMPARE(m_text->bytes(), QByteArray("two\n"));
     QVERIFY(breaksOf(*m_text) == BreakList{3});
+}
+
+void TestDocument::readAheadLeavesSmallFilesToTheLoad()
+{
+    QVERIFY(TestFiles::write(file("a.ini"), "[boot]\r\n"));
+    QVERIFY(!Document::readAheadFor({file("a.ini")}, -1, 9));
+    QVERIFY(!Document::readAheadFor({file("missing.ini")}, -1, 1));
+    const std::unique_ptr<ReadAhead> early = Document::readAheadFor({file("a.ini")}, -1, 8);
+    QVERIFY(early);
+    const std::optional<LineText> lines = early->take(file("a.ini"), FileIO::defaultMaxFileSize());
+    QVERIFY(lines);
+    QCOMPARE(lines->bytes, QByteArray("[boot]\n"));
 }
 
 void TestDocument::load_data()

@@ -11,14 +11,30 @@ TitaGlyphs::TitaGlyphs(QObject *parent)
 
 void TitaGlyphs::setPicture(const QPixmap &picture)
 {
+    m_source = nullptr;
     m_picture = picture;
+}
+
+void TitaGlyphs::setPictureSource(std::function<QPixmap()> source)
+{
+    m_source = std::move(source);
+    m_picture = QPixmap();
+}
+
+const QPixmap &TitaGlyphs::picture() const
+{
+    if (m_source) {
+        m_picture = m_source();
+        m_source = nullptr;
+    }
+    return m_picture;
 }
 
 QSize TitaGlyphs::cellSize() const
 {
     if (m_cols < 1 || m_rows < 1)
         return {};
-    return {m_picture.width() / m_cols, m_picture.height() / m_rows};
+    return {picture().width() / m_cols, picture().height() / m_rows};
 }
 
 QPixmap TitaGlyphs::cell(int n) const
@@ -27,7 +43,7 @@ QPixmap TitaGlyphs::cell(int n) const
     if (n < 0 || n >= cellCount() || size.isEmpty())
         return {};
     const QPoint topLeft((n % m_cols) * size.width(), (n / m_cols) * size.height());
-    QPixmap cell = m_picture.copy(QRect(topLeft, size));
+    QPixmap cell = picture().copy(QRect(topLeft, size));
     const QColor background = cell.toImage().pixelColor(0, size.height() - 1);
     cell.setMask(cell.createMaskFromColor(background, Qt::MaskInColor));
     return cell;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPixmap>
 
+#include <functional>
+
 // A sheet of equally sized pictures, Cols across and Rows down. Cell n lies in column
 // n mod Cols and row n div Cols; its bottom-left pixel gives the colour left out when
 // the cell is drawn.
@@ -14,7 +16,10 @@ public:
     explicit TitaGlyphs(QObject *parent = nullptr);
 
     void setPicture(const QPixmap &picture);
-    const QPixmap &picture() const { return m_picture; }
+    // The sheet is made by source when it is first needed: a menu's pictures are no part
+    // of what the window shows when it opens.
+    void setPictureSource(std::function<QPixmap()> source);
+    const QPixmap &picture() const;
     void setCols(int cols) { m_cols = cols; }
     void setRows(int rows) { m_rows = rows; }
 
@@ -24,7 +29,8 @@ public:
     QPixmap cell(int n) const;
 
 private:
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable std::function<QPixmap()> m_source;
     int m_cols = 1;
     int m_rows = 1;
 };
