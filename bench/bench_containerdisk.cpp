@@ -3,6 +3,9 @@
 // raw image: the time and the peak memory, helpers (qemu-storage-daemon, mtools) included. Each
 // load runs in a child process of its own, the two kinds taking turns.
 //
+// The container load's time ends when its text is handed back; QEMU's daemon, told to end
+// then, finishes in the background (with nothing to flush) and is not timed.
+//
 // Wall-clock time, whatever BOOTPAD_BENCH_CPU says: most of a container load is spent in
 // other processes (qemu-storage-daemon, mtools), which the thread's processor time would
 // leave out.

@@ -32,13 +32,25 @@ ImageFile *ContainerFile::open(QemuDisk::Access access)
     const QString view = m_disk.rawView();
     m_file = std::make_unique<ImageFile>(view, DiskImage::probe(view), m_path);
     m_file->setKnownAs(m_container);
+    m_file->setReadsInProcess(true);
     return m_file.get();
 }
 
-// A running emulator is named before QEMU is asked for its write lock, which would only
-// say that some process holds it.
-FileError ContainerFile::inUse() const
+void ContainerFile::endReading()
 {
+    if (m_disk.isOpen() && m_disk.access() == QemuDisk::Access::Read) {
+        m_file.reset();
+        m_disk.close();
+    }
+    QemuDisk::finishEndings();
+}
+
+// A running emulator is named before QEMU is asked for its write lock, which would only
+// say that some process holds it. Our own read-only views are ended first: their
+// daemons hold QEMU's read lock, which would name them.
+FileError ContainerFile::inUse()
+{
+    endReading();
     const QString holder = ImageUsers::writer(m_container);
     if (holder.isEmpty())
         return FileError();

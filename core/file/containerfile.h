@@ -33,7 +33,9 @@ private:
     // the disk could not be opened.
     ImageFile *open(QemuDisk::Access access);
     // A running emulator that holds the disk, as the error to refuse a write with.
-    FileError inUse() const;
+    FileError inUse();
+    // Ends this file's read-only view of the disk, and waits for those still ending.
+    void endReading();
     // Ends the write's session: closing flushes the disk, so a failure there is the
     // write's failure.
     FileError finish(const FileError &written);

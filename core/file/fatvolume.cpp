@@ -268,6 +268,37 @@ bool FatVolume::readDirectory(quint32 firstCluster, Directory &directory)
     return true;
 }
 
+bool FatVolume::readContent(const Entry &entry, QByteArray &content)
+{
+    content.clear();
+    if (entry.size == 0)
+        return true;
+    if (!m_open || entry.isDirectory() || m_clusterBytes <= 0)
+        return false;
+    // Each step reads at least one cluster, so a chain that needs more steps than the
+    // size has clusters loops.
+    const qint64 wanted = qint64(entry.size);
+    content.reserve(wanted);
+    quint32 cluster = entry.firstCluster;
+    while (content.size() < wanted) {
+        if (!isDataCluster(cluster))
+            return false;
+        const quint32 first = cluster;
+        qint64 length = m_clusterBytes;
+        cluster = next(cluster);
+        while (content.size() + length < wanted && cluster == first + length / m_clusterBytes) {
+            length += m_clusterBytes;
+            cluster = next(cluster);
+        }
+        QByteArray run;
+        const qint64 take = std::min(length, wanted - content.size());
+        if (!readAt(clusterOffset(first), take, run))
+            return false;
+        content.append(run);
+    }
+    return true;
+}
+
 bool FatVolume::findFolder(const QStringList &components, quint32 &folderCluster)
 {
     folderCluster = 0;

@@ -93,6 +93,11 @@ public:
     // is false when there is none. False when a directory on the way cannot be read.
     bool findEntry(const QStringList &components, Entry &entry, bool &found);
 
+    // The content of a file entry: its chain read up to its size, runs of adjacent
+    // clusters in one read each. False when the chain is shorter than the size, leaves
+    // the volume or loops, or the image cannot be read.
+    bool readContent(const Entry &entry, QByteArray &content);
+
     // Exchanges the content of two entries of one directory: their first cluster, size
     // and time of change. Names, marks and creation times stay with each entry. The
     // exchange is one write when both entries lie in one stretch of the image (the same

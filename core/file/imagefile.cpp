@@ -80,7 +80,6 @@ ImageFile::ImageFile(const QString &imagePath, const DiskImage::Volume &volume, 
     : m_imagePath(imagePath)
     , m_volume(volume)
     , m_path(path)
-    , m_mtools(imagePath, volume.offset)
 {
 }
 
@@ -166,7 +165,8 @@ FileError ImageFile::lookUp(Lookup &lookup)
 {
     if (const FileError e = usable(); e.isError())
         return e;
-    FatVolume volume(m_imagePath, m_volume.offset);
+    lookup.volume = std::make_shared<FatVolume>(m_imagePath, m_volume.offset);
+    FatVolume &volume = *lookup.volume;
     if (!volume.isOpen()) {
         FileError e = failure(FileError::Kind::ImageDamaged);
         e.detail = QStringLiteral("boot sector");
@@ -213,9 +213,7 @@ FileError ImageFile::read(qint64 maxBytes, LineText &lines)
     if (maxBytes >= 0 && lookup.entry.size > maxBytes)
         return tooLarge;
     QByteArray bytes;
-    if (const FileError e
-        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, bytes);
-        e.isError())
+    if (const FileError e = readContent(lookup, bytes); e.isError())
         return e;
     if (maxBytes >= 0 && bytes.size() > maxBytes)
         return tooLarge;
@@ -225,6 +223,26 @@ FileError ImageFile::read(qint64 maxBytes, LineText &lines)
     bytes = QByteArray();
     lines = reader.take();
     return FileError();
+}
+
+MtoolsVolume &ImageFile::mtools()
+{
+    // Made at its first use: a load that reads in this process never needs it.
+    if (!m_mtools)
+        m_mtools.emplace(m_imagePath, m_volume.offset);
+    return *m_mtools;
+}
+
+FileError ImageFile::readContent(const Lookup &lookup, QByteArray &bytes)
+{
+    const FatVolume::Entry &entry = lookup.entry;
+    if (!m_readsInProcess)
+        return mtools().read(entryPath(mtoolsName(entry)), entry.size, bytes);
+    if (lookup.volume && lookup.volume->readContent(entry, bytes))
+        return FileError();
+    FileError e = failure(FileError::Kind::ImageDamaged);
+    e.detail = QStringLiteral("chain length");
+    return e;
 }
 
 bool ImageFile::canOpenForReading()
@@ -245,7 +263,7 @@ FileError ImageFile::createNew()
     }
     if (const FileError e = checkBeforeWriting(lookup, 0); e.isError())
         return e;
-    const QString empty = m_mtools.privateFolder() + QLatin1String("/empty");
+    const QString empty = mtools().privateFolder() + QLatin1String("/empty");
     QFile::remove(empty);
     if (!writeSynced(empty, QByteArray())) {
         FileError e = failure(FileError::Kind::System);
@@ -253,7 +271,7 @@ FileError ImageFile::createNew()
         e.sysErrno = EIO;
         return e;
     }
-    const FileError created = m_mtools.copyIn(empty, 0, entryPath(newEntryName()));
+    const FileError created = mtools().copyIn(empty, 0, entryPath(newEntryName()));
     QFile::remove(empty);
     ImageFilePlatform::syncFile(m_imagePath);
     return created;
@@ -331,9 +349,7 @@ QStringList ImageFile::keptCopies() const
 FileError ImageFile::keepOldContent(const Lookup &lookup, QString &copy)
 {
     QByteArray old;
-    if (const FileError e
-        = m_mtools.read(entryPath(mtoolsName(lookup.entry)), lookup.entry.size, old);
-        e.isError())
+    if (const FileError e = readContent(lookup, old); e.isError())
         return e;
     const QString folder = FileIO::cacheFolder();
     FileError cannot = failure(FileError::Kind::System);
@@ -360,10 +376,10 @@ FileError ImageFile::putTemporary(const QByteArray &bytes, const Lookup &lookup)
 {
     const QString temporary = entryPath(temporaryName());
     if (lookup.temporaryFound) {
-        if (const FileError e = m_mtools.remove(temporary); e.isError())
+        if (const FileError e = mtools().remove(temporary); e.isError())
             return e;
     }
-    const QString staged = m_mtools.privateFolder() + QLatin1String("/new");
+    const QString staged = mtools().privateFolder() + QLatin1String("/new");
     QFile::remove(staged);
     if (!writeSynced(staged, bytes)) {
         FileError e = failure(FileError::Kind::System);
@@ -371,7 +387,7 @@ FileError ImageFile::putTemporary(const QByteArray &bytes, const Lookup &lookup)
         e.sysErrno = EIO;
         return e;
     }
-    const FileError copied = m_mtools.copyIn(staged, bytes.size(), temporary);
+    const FileError copied = mtools().copyIn(staged, bytes.size(), temporary);
     QFile::remove(staged);
     ImageFilePlatform::syncFile(m_imagePath);
     // mtools takes away what it wrote of an entry it could not finish.
@@ -379,9 +395,9 @@ FileError ImageFile::putTemporary(const QByteArray &bytes, const Lookup &lookup)
         return copied;
     ImageFilePlatform::step("image-temporary-written");
     QByteArray back;
-    const FileError readBack = m_mtools.read(temporary, bytes.size(), back);
+    const FileError readBack = mtools().read(temporary, bytes.size(), back);
     if (readBack.isError() || back != bytes) {
-        m_mtools.remove(temporary);
+        mtools().remove(temporary);
         ImageFilePlatform::syncFile(m_imagePath);
         return readBack.isError() ? readBack : failure(FileError::Kind::ReadBackMismatch);
     }
@@ -393,7 +409,7 @@ FileError ImageFile::replaceOld(const Lookup &lookup)
 {
     const QString temporary = entryPath(temporaryName());
     if (!lookup.found) {
-        const FileError e = m_mtools.rename(temporary, newEntryName());
+        const FileError e = mtools().rename(temporary, newEntryName());
         ImageFilePlatform::syncFile(m_imagePath);
         return e;
     }
@@ -421,7 +437,7 @@ FileError ImageFile::replaceOld(const Lookup &lookup)
     if (!volume.exchangeContent(*file, *fresh))
         return lost;
     ImageFilePlatform::syncFile(m_imagePath);
-    const FileError removed = m_mtools.remove(temporary);
+    const FileError removed = mtools().remove(temporary);
     ImageFilePlatform::syncFile(m_imagePath);
     ImageFilePlatform::step("image-replaced");
     Q_UNUSED(removed); // what is left is this file's temporary entry, which the next save removes

@@ -7,6 +7,9 @@
 #include "core/file/fileerror.h"
 #include "core/file/mtoolsvolume.h"
 
+#include <memory>
+#include <optional>
+
 // A file inside the FAT volume of a disk image (drive C: of an emulated PC).
 //
 // Its folder and entry are read directly from the image; mtools moves the bytes. A save
@@ -34,6 +37,11 @@ public:
     // The image as the user knows it, where imagePath is only a view of it (a container
     // disk's raw view, named anew each time): copies of old content are kept under it.
     void setKnownAs(const QString &path) { m_knownAs = path; }
+    // Reads take the file's clusters from the image in this process instead of running
+    // mtype. For a view that another program serves (a container disk's raw view), each
+    // of mtype's small reads would be a round trip to that program, and its start a
+    // program start more.
+    void setReadsInProcess(bool inProcess) { m_readsInProcess = inProcess; }
 
     // The temporary entries of a save are named so: BP, six hex digits, .TMP.
     static bool isTemporaryName(const QString &name);
@@ -48,6 +56,8 @@ private:
         // This file's temporary entry, when a killed save left one.
         bool temporaryFound = false;
         FatVolume::Entry temporary;
+        // The volume as the look-up read it, its FAT blocks kept.
+        std::shared_ptr<FatVolume> volume;
     };
     FileError failure(FileError::Kind kind) const;
     FileError usable() const;
@@ -66,12 +76,15 @@ private:
     QString fileKey() const;
     QString copyStem() const;
     QStringList keptCopies() const;
+    FileError readContent(const Lookup &lookup, QByteArray &bytes);
+    MtoolsVolume &mtools();
 
     QString m_imagePath;
     DiskImage::Volume m_volume;
     QString m_path;
     QString m_knownAs;
-    MtoolsVolume m_mtools;
+    bool m_readsInProcess = false;
+    std::optional<MtoolsVolume> m_mtools;
     // The file's folder and short name, as the last look-up found them.
     QString m_key;
 };

@@ -3,6 +3,7 @@
 
 #include "core/file/imageusers.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 QString QemuDisk::fuseDevice = QStringLiteral("/dev/fuse");
 int QemuDisk::startTimeoutMs = 30000;
@@ -29,23 +33,6 @@ const QString kFolderPrefix = QStringLiteral("bootpad-disk-");
 const QString kViewName = QStringLiteral("disk");
 // The longest an unmount may take.
 constexpr int kUnmountTimeoutMs = 10000;
-
-// Waits for this process's end when stdin closes (Bootpad closed the view, or was
-// killed), gives the daemon the time it needs to flush and end on the signal it got,
-// ends it if it hangs, then unmounts the view and removes its folder. $1 the view, $2 its
-// folder, $3 the daemon's process id, $4 the seconds to wait.
-const char kGuardianScript[]
-    = "read _\n"
-      "i=0\n"
-      "while [ \"$i\" -lt \"$(($4 * 10))\" ] && kill -0 \"$3\" 2>/dev/null; do\n"
-      "  sleep 0.1; i=$((i + 1))\n"
-      "done\n"
-      "if [ \"$(cat /proc/\"$3\"/comm 2>/dev/null)\" = qemu-storage-da ]; then\n"
-      "  kill -9 \"$3\" 2>/dev/null\n"
-      "fi\n"
-      "fusermount3 -u -z \"$1\" 2>/dev/null\n"
-      "rm -f \"$1\" && rmdir \"$2\" 2>/dev/null\n"
-      "exit 0\n";
 
 QString program(const QString &name)
 {
@@ -104,6 +91,14 @@ QStringList fuseMountPoints()
         points.append(QFile::decodeName(point));
     }
     return points;
+}
+
+// Read-only exports told to end, finishing in the background (this program's only
+// thread that opens disks uses them).
+std::vector<std::unique_ptr<QemuDisk>> &endings()
+{
+    static std::vector<std::unique_ptr<QemuDisk>> all;
+    return all;
 }
 
 } // namespace
@@ -198,6 +193,8 @@ FileError QemuDisk::open(Access access)
         return failure(FileError::Kind::FuseMissing, missing);
     if (program(kDaemon).isEmpty())
         return failure(FileError::Kind::HelperMissing, kDaemon);
+    // No export of this disk still ending can race this one.
+    finishEndings();
     cleanUpDeadViews();
     m_folder = std::make_unique<QTemporaryDir>(
         viewsFolder() + QLatin1Char('/') + kFolderPrefix + QLatin1String("XXXXXX"));
@@ -207,6 +204,7 @@ FileError QemuDisk::open(Access access)
         return FileError::system(viewsFolder(), errno);
     }
     view.close();
+    m_access = access;
     FileError error = startDaemon(access);
     if (!error.isError())
         error = waitUntilMounted();
@@ -214,7 +212,6 @@ FileError QemuDisk::open(Access access)
         close();
         return error;
     }
-    m_access = access;
     return FileError();
 }
 
@@ -263,17 +260,8 @@ FileError QemuDisk::startDaemon(Access access)
 
 void QemuDisk::startGuardian()
 {
-    m_guardian = std::make_unique<QProcess>();
-    m_guardian->setStandardOutputFile(QProcess::nullDevice());
-    m_guardian->setStandardErrorFile(QProcess::nullDevice());
-    // A session of its own, so that what ends this process's group leaves it to clean up.
-    m_guardian->setChildProcessModifier([] { ::setsid(); });
-    m_guardian->start(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QString::fromLatin1(kGuardianScript),
-            QStringLiteral("bootpad-guard"), rawView(), m_folder->path(),
-            QString::number(m_daemon->processId()), QString::number(stopTimeoutMs / 1000)});
-    if (!m_guardian->waitForStarted(5000))
-        killProcess(*m_guardian);
+    m_guardian.start(rawView(), m_folder->path(), m_daemon->processId(), stopTimeoutMs / 1000,
+        program(kFusermount));
 }
 
 bool QemuDisk::isMounted() const
@@ -332,28 +320,69 @@ FileError QemuDisk::stopDaemon()
 
 FileError QemuDisk::stopGuardian(bool viewGone)
 {
-    if (!m_guardian)
-        return FileError();
-    FileError error;
-    if (viewGone) {
-        // Nothing left for it to do: it is ended by its id rather than left to run its
-        // helpers for nothing.
-        killProcess(*m_guardian);
-    } else {
-        m_guardian->closeWriteChannel();
-        if (!m_guardian->waitForFinished(kUnmountTimeoutMs + 5000)) {
-            killProcess(*m_guardian);
-            error = failure(FileError::Kind::HelperTimedOut, kFusermount);
-        }
-    }
-    m_guardian.reset();
-    return error;
+    // With the view gone it has nothing left to do, and is ended by its id rather than
+    // left to run its helpers for nothing.
+    if (!m_guardian.stop(!viewGone, kUnmountTimeoutMs + 5000))
+        return failure(FileError::Kind::HelperTimedOut, kFusermount);
+    return FileError();
+}
+
+void QemuDisk::endInBackground()
+{
+    static quint64 lastId = 0;
+    static const bool registered = [] {
+        qAddPostRoutine(finishEndings);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    auto ending = std::make_unique<QemuDisk>(m_container, m_format);
+    ending->m_access = m_access;
+    ending->m_folder = std::move(m_folder);
+    ending->m_daemon = std::move(m_daemon);
+    ending->m_guardian = std::move(m_guardian);
+    ending->m_endingId = ++lastId;
+    // SIGTERM: QEMU closes the disk, which it only read, and unmounts the view.
+    QProcess *daemon = ending->m_daemon.get();
+    daemon->terminate();
+    // Where an event loop runs, the rest is done once the daemon has ended; the daemon
+    // itself cannot be deleted in its own signal.
+    const quint64 id = ending->m_endingId;
+    QObject::connect(daemon, &QProcess::finished, daemon,
+        [id] { QTimer::singleShot(0, QCoreApplication::instance(), [id] { finishEnding(id); }); });
+    endings().push_back(std::move(ending));
+}
+
+void QemuDisk::finishEnding(quint64 id)
+{
+    auto &all = endings();
+    const auto found = std::find_if(all.begin(), all.end(),
+        [id](const std::unique_ptr<QemuDisk> &disk) { return disk->m_endingId == id; });
+    if (found == all.end())
+        return;
+    const std::unique_ptr<QemuDisk> ending = std::move(*found);
+    all.erase(found);
+    ending->close();
+}
+
+void QemuDisk::finishEndings()
+{
+    auto all = std::move(endings());
+    endings().clear();
+    for (const std::unique_ptr<QemuDisk> &ending : all)
+        ending->close();
 }
 
 FileError QemuDisk::close()
 {
     if (!m_folder)
         return FileError();
+    // A read-only export has nothing to flush, so nothing the caller waits for can fail:
+    // its text is handed back while the daemon ends.
+    if (m_access == Access::Read && m_endingId == 0 && m_daemon
+        && m_daemon->state() == QProcess::Running && QCoreApplication::instance()) {
+        endInBackground();
+        return FileError();
+    }
     FileError error = stopDaemon();
     // A daemon that died or was killed leaves its view mounted but dead.
     bool viewGone = !isMounted() || unmount(rawView());

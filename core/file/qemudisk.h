@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/file/fileerror.h"
+#include "core/file/viewguardian.h"
 
 #include <QProcess>
 #include <QString>
@@ -15,8 +16,11 @@
 // the container's format, its snapshots and its backing chain (written to the top image
 // only), and its image locks tell whether a running emulator holds the disk.
 //
-// The export lives only as long as this object is open. The daemon is told to end with
-// this process (and then unmounts itself), and a small guardian shell, in a session of
+// The export lives only as long as this object is open; a read-only one is told to end
+// when it closes and is finished in the background (its daemon has nothing to flush), at
+// the latest before the next export starts and when the application ends. The daemon is
+// told to end with
+// this process (and then unmounts itself), and a guardian (ViewGuardian), in a session of
 // its own, unmounts the view when this process ends without closing it (kill -9); a view
 // left by an earlier crash is unmounted by the next open. Every helper run is bounded: one
 // that hangs is ended by its process id and reported.
@@ -33,8 +37,11 @@ public:
     // Exports the disk; Read shares it with a running emulator (what is on the disk now),
     // Write takes QEMU's write lock, which fails while another program holds the disk.
     FileError open(Access access);
-    // Ends the export: the daemon is stopped, the view unmounted, the folder removed.
+    // Ends the export: the daemon is stopped, the view unmounted, the folder removed. A
+    // read-only export is only told to end here, and finished in the background.
     FileError close();
+    // Finishes the read-only exports that were told to end, waiting for each.
+    static void finishEndings();
     bool isOpen() const { return m_daemon != nullptr; }
     Access access() const { return m_access; }
     // The file that shows the disk's raw bytes while open.
@@ -65,11 +72,15 @@ private:
     FileError stopGuardian(bool viewGone);
     bool isMounted() const;
     FileError failure(FileError::Kind kind, const QString &detail) const;
+    void endInBackground();
+    static void finishEnding(quint64 id);
 
     QString m_container;
     QString m_format;
     Access m_access = Access::Read;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_daemon;
-    std::unique_ptr<QProcess> m_guardian;
+    ViewGuardian m_guardian;
+    // Told to end and finishing in the background: its close() waits for the daemon.
+    quint64 m_endingId = 0;
 };

@@ -8,7 +8,9 @@ class TFindReplace;
 
 // What the find-and-replace component needs of the edit control it works on: the
 // document it shows, whose bytes are searched and edited, and its selection. Offsets
-// are byte offsets into the document, each byte one character.
+// are byte offsets into the document, each byte one character. The selection follows
+// the document's changes as TextSelection does: an edit of the selection leaves the
+// caret after what came in, with nothing selected.
 class FindEditControl {
 public:
     FindEditControl() = default;

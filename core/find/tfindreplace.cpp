@@ -300,10 +300,10 @@ bool TFindReplace::ReplaceSelection(FindDialogControl *D)
     const QByteArray replacement = document.toPage(requestReplaceText(D));
     const int s = m_editControl->selStart();
     document.breakUndoRun();
-    // A replacement the document cannot hold changes nothing, and ends a Replace All.
+    // A replacement the document cannot hold changes nothing, and ends a Replace All. The
+    // edit control's selection follows the edit: the caret ends after the replacement.
     if (!document.replace(s, m_editControl->selLength(), replacement))
         return false;
-    m_editControl->setSelStart(s + int(replacement.size()));
     m_editControl->takeFocus();
     return true;
 }
@@ -369,9 +369,10 @@ void TFindReplace::replaceAllAtOnce(FindDialogControl *D)
     if (!document.replaceRanges(plan.ranges,
             [&](qsizetype i) { return QByteArrayView(i == plan.selection ? first : rest); }))
         return;
+    // Where the chain of replacements would have left the caret, which is not always
+    // where the selection followed the edit to; setting the start leaves nothing selected.
     m_editControl->takeFocus();
     m_editControl->setSelStart(int(plan.caret));
-    m_editControl->setSelLength(0);
     m_editControl->scrollCaret();
     ReportNotFound(D);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/dospath.h"
 #include "core/file/containerfile.h"
+#include "core/file/fatvolume.h"
 #include "core/file/fileio.h"
 #include "core/file/imageusers.h"
 #include "core/file/qemudisk.h"
@@ -19,7 +20,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using DiskImageFixture::Layout;
@@ -100,9 +103,12 @@ QStringList leftBehind(const QString &marker)
         if (!pid.at(0).isDigit() || !cmdline.open(QIODevice::ReadOnly))
             continue;
         const QByteArray command = cmdline.readAll();
-        // The daemon, and the guardian that unmounts its view.
-        if ((command.contains("qemu-storage-daemon") || command.contains("bootpad-guard"))
-            && command.contains(marker.toUtf8()))
+        QFile comm("/proc/" + pid + "/comm");
+        const bool guardian
+            = comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "bootpad-guard";
+        // The daemon, and the guardian that unmounts its view, which works in its folder.
+        if ((command.contains("qemu-storage-daemon") && command.contains(marker.toUtf8()))
+            || (guardian && QFile::symLinkTarget("/proc/" + pid + "/cwd").contains(marker)))
             left.append("process " + pid);
     }
     return left;
@@ -232,6 +238,34 @@ int saveAndDie(const QString &path)
     return saved(path, bytes).isError() ? 1 : 0;
 }
 
+// Loads or saves (mode) C:\CONFIG.SYS rounds times, a save writing the two contents in
+// turn, in a child process that the test may kill at any moment.
+int cycle(const QString &mode, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QByteArray bytes;
+        const FileError error = mode == "load"
+            ? loaded("C:\\CONFIG.SYS", bytes)
+            : saved("C:\\CONFIG.SYS", i % 2 == 0 ? kNewConfig : kConfig);
+        if (error.isError())
+            return 1;
+    }
+    return 0;
+}
+
+// The processes a process has started that still run.
+QByteArray childrenOf(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed() : QByteArray();
+}
+
+bool viewMounted(const QString &marker)
+{
+    QFile mounts("/proc/mounts");
+    return mounts.open(QIODevice::ReadOnly) && mounts.readAll().contains(marker.toUtf8());
+}
+
 } // namespace
 
 class TestContainerDisk : public QObject {
@@ -244,12 +278,16 @@ private slots:
     void loadAndSave();
     void killedSave_data();
     void killedSave();
+    void killedAnyMoment_data();
+    void killedAnyMoment();
     void heldByARunningEmulator();
     void stuckDaemonIsEnded();
     void deadViewIsUnmounted();
     void deadViewOfAnotherRunIsCleanedUp();
     void withoutFuse();
     void differencingVhdIsRefused();
+    void fileAcrossClustersLoads_data();
+    void fileAcrossClustersLoads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -272,7 +310,7 @@ void TestContainerDisk::cleanup()
     qunsetenv("BOOTPAD_DRIVE_C");
     qunsetenv("TMPDIR");
     if (m_dir)
-        QCOMPARE(leftBehind(m_dir->path()), QStringList());
+        QCOMPARE(leftBehindAfterWaiting(m_dir->path()), QStringList());
     m_dir.reset();
 }
 
@@ -301,7 +339,8 @@ void TestContainerDisk::loadAndSave()
     QByteArray bytes;
     QCOMPARE(loaded("C:\\windows\\system.ini", bytes), FileError());
     QCOMPARE(bytes, QByteArray("[boot]\nshell=Explorer.exe\n"));
-    QVERIFY(leftBehind(m_dir->path()).isEmpty());
+    // A load's daemon ends while its text is handed back.
+    QCOMPARE(leftBehindAfterWaiting(m_dir->path()), QStringList());
 
     QCOMPARE(saved("C:\\config.sys", kNewConfig), FileError());
     QVERIFY(leftBehind(m_dir->path()).isEmpty());
@@ -360,6 +399,88 @@ void TestContainerDisk::killedSave()
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
 }
 
+void TestContainerDisk::killedAnyMoment_data()
+{
+    QTest::addColumn<QString>("mode"); // load or save
+    QTest::addColumn<QString>("moment"); // daemon: started; view: mounted; end: not killed
+    QTest::addColumn<int>("delayMs"); // after the moment
+    QTest::newRow("load, its daemon starting") << "load"
+                                               << "daemon" << 0;
+    QTest::newRow("load, its view mounted") << "load"
+                                            << "view" << 0;
+    QTest::newRow("load, reading") << "load"
+                                   << "view" << 3;
+    QTest::newRow("load, to the program's end") << "load"
+                                                << "end" << 0;
+    QTest::newRow("save, its daemon starting") << "save"
+                                               << "daemon" << 0;
+    QTest::newRow("save, its view mounted") << "save"
+                                            << "view" << 0;
+    QTest::newRow("save, writing") << "save"
+                                   << "view" << 20;
+    QTest::newRow("save, later") << "save"
+                                 << "view" << 60;
+}
+
+// The load and save code in a child process, killed (SIGKILL) from outside at a moment of
+// a container disk's session, or let run to its end: neither the daemon nor its view
+// outlives it, and the disk is whole, with the old content or the new.
+void TestContainerDisk::killedAnyMoment()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, moment);
+    QFETCH(int, delayMs);
+    const Made made = makeContainer(*m_dir, Container::Qcow2);
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(), {"cycle", mode, moment == "end" ? "1" : "200"});
+    QVERIFY(child.waitForStarted());
+    if (moment == "end") {
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // Nothing waits for what a load left ending: the program's end finished it.
+        QCOMPARE(leftBehind(m_dir->path()), QStringList());
+    } else {
+        const QString tmp = m_dir->filePath("tmp");
+        QElapsedTimer timer;
+        timer.start();
+        while (child.state() == QProcess::Running && timer.elapsed() < 60000
+            && (moment == "daemon" ? childrenOf(child.processId()).isEmpty() : !viewMounted(tmp))) {
+            ::usleep(200);
+        }
+        QCOMPARE(child.state(), QProcess::Running);
+        if (delayMs > 0)
+            ::usleep(useconds_t(delayMs) * 1000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(60000));
+        const QStringList left = leftBehindAfterWaiting(m_dir->path());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+    }
+    const QString check = qemuImgCheck(made.disk);
+    QVERIFY2(check.isEmpty(), qPrintable(check));
+    const QByteArray config = readBack(made.disk, "CONFIG.SYS");
+    QVERIFY2(config == kConfig || config == kNewConfig, config.constData());
+    const FileError next = saved("C:\\CONFIG.SYS", "FILES=10\r\n");
+    if (mode == "save" && next.kind == FileError::Kind::ImageDamaged) {
+        // Known weakness: the daemon ends with the killed program while an mtools run it
+        // started may still be writing the temporary entry through the view, and that run
+        // is cut short. The file stays whole; the next save finds the FAT unsound and
+        // refuses, writing nothing.
+        qWarning("the kill cut an mtools run short: %s", qPrintable(next.detail));
+        QCOMPARE(readBack(made.disk, "CONFIG.SYS"), config);
+        const QString after = qemuImgCheck(made.disk);
+        QVERIFY2(after.isEmpty(), qPrintable(after));
+        return;
+    }
+    QCOMPARE(next, FileError());
+    QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
+}
+
 // A disk a running QEMU holds is refused for saving with the emulator named, and is
 // unchanged; loading reads what is on the disk.
 void TestContainerDisk::heldByARunningEmulator()
@@ -404,11 +525,12 @@ void TestContainerDisk::heldByARunningEmulator()
 // A daemon that does not show the disk in time is ended by its process id and reported.
 void TestContainerDisk::stuckDaemonIsEnded()
 {
-    const Made made = makeContainer(*m_dir, Container::Vdi);
-    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    // QEMU waits on a FIFO with no writer for as long as it takes.
+    const QString fifo = m_dir->filePath("drive-c.vdi");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const int before = QemuDisk::startTimeoutMs;
-    QemuDisk::startTimeoutMs = 0;
-    QemuDisk disk(made.disk, "VDI");
+    QemuDisk::startTimeoutMs = 500;
+    QemuDisk disk(fifo, "VDI");
     const FileError error = disk.open(QemuDisk::Access::Read);
     QemuDisk::startTimeoutMs = before;
     QCOMPARE(error.kind, FileError::Kind::HelperTimedOut);
@@ -522,11 +644,71 @@ void TestContainerDisk::differencingVhdIsRefused()
     QCOMPARE(digest(made.disk), before);
 }
 
+void TestContainerDisk::fileAcrossClustersLoads_data()
+{
+    QTest::addColumn<qint64>("sizeAdded");
+    QTest::addColumn<FileError::Kind>("result");
+    QTest::newRow("its clusters in two runs") << qint64(0) << FileError::Kind::None;
+    QTest::newRow("a size beyond its chain") << qint64(5 * 2048) << FileError::Kind::ImageDamaged;
+}
+
+// The file's clusters are read from the disk in runs of adjacent ones, in the order of
+// its chain, and never past its end.
+void TestContainerDisk::fileAcrossClustersLoads()
+{
+    QFETCH(qint64, sizeAdded);
+    QFETCH(FileError::Kind, result);
+    QByteArray text;
+    for (int line = 0; text.size() < 40000; ++line)
+        text += "KEY" + QByteArray::number(line) + "=" + QByteArray::number(line * 7919) + "\r\n";
+    // WIN.INI fills the hole that B.TMP leaves, and goes on past C.TMP.
+    const QString raw = m_dir->filePath("drive-c.raw");
+    QCOMPARE(
+        DiskImageFixture::makeRaw(raw, Layout::Mbr16At63,
+            {{"A.TMP", QByteArray(10000, 'a')}, {"B.TMP", QByteArray(5000, 'b')}, {"C.TMP", "c"}}),
+        QString());
+    QCOMPARE(DiskImageFixture::mtools(raw, kVolume, "mdel", {"::B.TMP"}), QString());
+    QCOMPARE(DiskImageFixture::putFiles(raw, kVolume, {{"WIN.INI", text}}), QString());
+    FatVolume volume(raw, kVolume);
+    FatVolume::Entry entry;
+    bool found = false;
+    QVERIFY(volume.findEntry({"WIN.INI"}, entry, found) && found);
+    QCOMPARE(volume.clusterBytes(), qint64(2048));
+    quint32 cluster = entry.firstCluster;
+    int runs = 1;
+    for (quint32 next = volume.next(cluster); volume.isDataCluster(next);
+         cluster = next, next = volume.next(next))
+        runs += next == cluster + 1 ? 0 : 1;
+    QCOMPARE(runs, 2);
+    if (sizeAdded != 0) {
+        QFile image(raw);
+        QVERIFY(image.open(QIODevice::ReadWrite) && image.seek(entry.slotOffset + 28));
+        const quint32 size = entry.size + quint32(sizeAdded);
+        const char bytes[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+        QCOMPARE(image.write(bytes, 4), qint64(4));
+    }
+    const QString disk = m_dir->filePath("drive-c.qcow2");
+    QCOMPARE(DiskImageFixture::run("qemu-img", {"convert", "-O", "qcow2", raw, disk}), QString());
+    qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(disk));
+
+    QByteArray bytes;
+    const FileError error = loaded("C:\\WIN.INI", bytes);
+    QCOMPARE(error.kind, result);
+    if (result == FileError::Kind::None)
+        QCOMPARE(bytes, QByteArray(text).replace("\r\n", "\n"));
+    else
+        QCOMPARE(error.image, disk);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "save") == 0) {
         QCoreApplication app(argc, argv);
         return saveAndDie(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "cycle") == 0) {
+        QCoreApplication app(argc, argv);
+        return cycle(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
     }
     QCoreApplication app(argc, argv);
     TestContainerDisk test;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/document.h"
 #include "core/file/documentfile.h"
+#include "core/file/qemudisk.h"
 #include "core/text/codepage.h"
 #include "core/text/localepages.h"
 #include "core/text/textdocument.h"
@@ -674,6 +675,7 @@ void TestDocument::otherWriters_data()
     QTest::newRow("mtools copy into the image, overwrite")
         << "mtools copy" << int(Answer::Yes) << true << mine;
     QTest::newRow("image, nobody") << "image" << -1 << false << mine;
+    QTest::newRow("container disk, nobody") << "container" << -1 << false << mine;
 }
 
 void TestDocument::otherWriters()
@@ -682,20 +684,34 @@ void TestDocument::otherWriters()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(QByteArray, bytes);
-    // Drive C: as a floppy image holding the file, or a file on the host.
-    const bool inImage = writer == "mtools copy" || writer == "image";
-    const QString image = file("c.img");
+    // Drive C: as a floppy image or a qcow2 disk holding the file, or a file on the host.
+    const bool inContainer = writer == "container";
+    if (inContainer && !QemuDisk::fuseMissing().isEmpty())
+        QSKIP("FUSE is not available here");
+    const bool inImage = writer == "mtools copy" || writer == "image" || inContainer;
+    const QString image = file(inContainer ? "c.qcow2" : "c.img");
     const QString path = inImage ? QStringLiteral("C:\\A.TXT") : file("a.txt");
     if (inImage) {
-        QCOMPARE(DiskImageFixture::make(
-                     image, DiskImageFixture::Layout::Floppy12, {{"A.TXT", "one\r\n"}}),
+        QCOMPARE(
+            DiskImageFixture::make(image,
+                inContainer ? DiskImageFixture::Layout::Qcow2 : DiskImageFixture::Layout::Floppy12,
+                {{"A.TXT", "one\r\n"}}),
             QString());
         qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(image));
     } else {
         QVERIFY(TestFiles::write(path, "one\r\n"));
     }
     const auto onDisk = [&] {
-        return inImage ? DiskImageFixture::read(image, 0, "A.TXT") : TestFiles::read(path);
+        if (!inContainer)
+            return inImage ? DiskImageFixture::read(image, 0, "A.TXT") : TestFiles::read(path);
+        // Read back through a raw copy that QEMU makes of the disk.
+        const QString raw = file("back.raw");
+        QFile::remove(raw);
+        const QString converted
+            = DiskImageFixture::run("qemu-img", {"convert", "-U", "-O", "raw", image, raw});
+        return converted.isEmpty() ? DiskImageFixture::read(raw,
+                   DiskImageFixture::volumeOffset(DiskImageFixture::Layout::Mbr16At63), "A.TXT")
+                                   : converted.toLocal8Bit();
     };
     Document &doc = make({path});
     if (writer == "own save")
@@ -735,6 +751,15 @@ void TestDocument::otherWriters()
     if (written) {
         QVERIFY(doc.save());
         QVERIFY(m_window->overwriteAsked.isEmpty());
+    }
+    if (inContainer) {
+        QCOMPARE(onDisk(), bytes);
+        QVERIFY(m_window->errors.isEmpty());
+        QCOMPARE(DiskImageFixture::run("qemu-img", {"check", image}), QString());
+        QProcess info;
+        info.start("qemu-img", {"info", "-U", image});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY(info.readAllStandardOutput().contains("file format: qcow2"));
     }
 }
 

@@ -4,11 +4,13 @@
 #include "core/find/findeditcontrol.h"
 #include "core/text/codepage.h"
 #include "core/text/textdocument.h"
+#include "core/text/textselection.h"
 
 #include <QObject>
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 
 // An edit control for the find engine without a display: a text document of code page
 // 1251 and a selection.
@@ -26,6 +28,12 @@ public:
             &textDocument, &TextDocument::changed, [this](const TextDocument::Change &c) {
                 if (!c.wholeText)
                     ++edits;
+                // The selection follows the change, as the editor's does.
+                TextSelection selection;
+                selection.select(start, start + length, std::numeric_limits<qsizetype>::max());
+                selection.follow(c);
+                start = int(selection.start());
+                length = int(selection.length());
             });
     }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void buttonsInTheClassicLook();
     void journeyFindFindNextNotFound();
     void replaceAllIsOneUndoStep();
+    void replaceLeavesTheCaretAfterIt();
 
 private:
     template <class T> static T *child(QWidget *dialog, const char *name)
@@ -305,6 +306,34 @@ void TestFindDialogs::replaceAllIsOneUndoStep()
     QCOMPARE(control<TMemo>(&form, "Memo1")->text(), before);
     form.TransparentButton3Click(&form);
     QCOMPARE(control<TMemo>(&form, "Memo1")->text(), after);
+}
+
+void TestFindDialogs::replaceLeavesTheCaretAfterIt()
+{
+    ScriptedDialogs dialogs;
+    TForm1 form(&dialogs, {}, LocalePages(CodePage::get(1251)));
+    form.show();
+    auto *memo = control<TMemo>(&form, "Memo1");
+    memo->setText(QStringLiteral("files=30 files=40"));
+    memo->setSelStart(3);
+
+    form.btnReplaseClick(control<TTransparentButton>(&form, "btnReplase"));
+    auto *replace = dynamic_cast<TReplaceDialog *>(
+        control<TFindReplace>(&form, "FindReplace1")->ReplaceDialog());
+    QVERIFY(replace && replace->isOpen());
+    child<QLineEdit>(replace, "findWhat")->setText(QStringLiteral("files"));
+    child<QLineEdit>(replace, "replaceWith")->setText(QStringLiteral("FILES"));
+    button(replace, "replace")->click();
+
+    // The second one was found and replaced; the caret ends after the replacement, and
+    // what is typed next goes there, an undo step of its own.
+    QCOMPARE(memo->text(), QStringLiteral("files=30 FILES=40"));
+    QCOMPARE(memo->caret(), 14);
+    QCOMPARE(memo->selLength(), 0);
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memo->text(), QStringLiteral("files=30 FILESx=40"));
+    form.TransparentButton3Click(&form);
+    QCOMPARE(memo->text(), QStringLiteral("files=30 FILES=40"));
 }
 
 BOOTPAD_UI_MAIN(TestFindDialogs)

@@ -161,6 +161,12 @@ void TestMemo::editingKeys_data()
         << QByteArray("abcd") << 1 << 2 << QStringList{"Delete"} << QByteArray("ad") << 1;
     QTest::newRow("ctrl+backspace deletes a word")
         << QByteArray("one two") << 7 << 0 << QStringList{"^Backspace"} << QByteArray("one ") << 4;
+    QTest::newRow("ctrl+delete deletes to the next word")
+        << QByteArray("one two") << 1 << 0 << QStringList{"^Delete"} << QByteArray("otwo") << 1;
+    QTest::newRow("ctrl+backspace deletes a selection alone")
+        << QByteArray("one two") << 5 << 2 << QStringList{"^Backspace"} << QByteArray("one t") << 5;
+    QTest::newRow("delete at the end does nothing")
+        << QByteArray("ab\n") << 3 << 0 << QStringList{"Delete"} << QByteArray("ab\n") << 3;
     QTest::newRow("shift+del cuts, shift+ins pastes")
         << QByteArray("abcd") << 0 << 2 << QStringList{"+Delete", "Right", "+Insert"}
         << QByteArray("cabd") << 3;

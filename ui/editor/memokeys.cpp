@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memokeys.h"
 
+#include "core/text/textmotion.h"
+#include "core/text/textselection.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -115,4 +118,71 @@ MemoKeys::Action MemoKeys::edit(const QKeyEvent *e)
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return Action::LineBreak;
     return Action::None;
+}
+
+std::optional<qsizetype> MemoKeys::target(
+    Key key, const TextSelection &selection, const TextMotion &motion, qsizetype textLength)
+{
+    const qsizetype caret = selection.caret();
+    const bool collapse = !key.extend && !selection.isEmpty();
+    switch (key.action) {
+    case Action::CharRight:
+        return collapse ? selection.end() : caret + 1;
+    case Action::CharLeft:
+        return collapse ? selection.start() : caret - 1;
+    case Action::WordRight:
+        return motion.wordRight(caret);
+    case Action::WordLeft:
+        return motion.wordLeft(caret);
+    case Action::LineStart:
+        return motion.lineStart(caret);
+    case Action::LineEnd:
+        return motion.lineEnd(caret);
+    case Action::TextStart:
+        return 0;
+    case Action::TextEnd:
+        return textLength;
+    default:
+        return std::nullopt;
+    }
+}
+
+qsizetype MemoKeys::lines(Action action, int pageLines)
+{
+    switch (action) {
+    case Action::LineDown:
+        return 1;
+    case Action::LineUp:
+        return -1;
+    case Action::PageDown:
+        return pageLines;
+    case Action::PageUp:
+        return -pageLines;
+    default:
+        return 0;
+    }
+}
+
+TextBuffer::Range MemoKeys::erased(
+    Action action, const TextSelection &selection, const TextMotion &motion, qsizetype textLength)
+{
+    if (!selection.isEmpty())
+        return {selection.start(), selection.length()};
+    const qsizetype caret = selection.caret();
+    switch (action) {
+    case Action::DeleteWordBack:
+    case Action::Backspace: {
+        const qsizetype from = action == Action::DeleteWordBack ? motion.wordLeft(caret)
+                                                                : std::max<qsizetype>(0, caret - 1);
+        return {from, std::max<qsizetype>(0, caret - from)};
+    }
+    case Action::DeleteWordForward:
+    case Action::Delete: {
+        const qsizetype to = action == Action::DeleteWordForward ? motion.wordRight(caret)
+                                                                 : std::min(textLength, caret + 1);
+        return {caret, std::max<qsizetype>(0, to - caret)};
+    }
+    default:
+        return {caret, 0};
+    }
 }

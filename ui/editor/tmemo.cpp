@@ -26,6 +26,7 @@ TMemo::TMemo(TextDocument &document, QWidget *parent)
     , m_widths(m_buffer, m_layout)
     , m_painter(m_buffer, m_layout)
     , m_view(*this, m_buffer, m_layout)
+    , m_mouse(*this, m_view)
 {
     TMemoAccessible::install();
     m_view.installScrollBars();
@@ -170,7 +171,8 @@ void TMemo::documentChanged(const TextDocument::Change &change)
         return;
     }
     // A selection is shown where it was until it is painted again.
-    if (!m_selection.isEmpty())
+    const bool hadSelection = !m_selection.isEmpty();
+    if (hadSelection)
         m_view.updateOffsets(m_selection.start(), m_selection.end());
     m_selection.follow(change);
     m_goalX = -1;
@@ -183,6 +185,8 @@ void TMemo::documentChanged(const TextDocument::Change &change)
         change.linesChanged ? m_buffer.lineCount()
                             : m_buffer.lineOf(change.start + change.insertedLength));
     TMemoAccessible::textChanged(this);
+    if (hadSelection)
+        TMemoAccessible::selectionChanged(this);
 }
 
 void TMemo::codePageChanged()
@@ -404,9 +408,6 @@ void TMemo::timerEvent(QTimerEvent *e)
         viewport()->update(m_caretDrawn.united(caretRect()));
         return;
     }
-    if (e->timerId() == m_autoScroll.timerId()) {
-        dragTo(m_dragPoint);
-        return;
-    }
-    QAbstractScrollArea::timerEvent(e);
+    if (!m_mouse.timer(e))
+        QAbstractScrollArea::timerEvent(e);
 }

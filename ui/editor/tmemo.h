@@ -9,6 +9,7 @@
 #include "core/text/textselection.h"
 #include "memokeys.h"
 #include "memolayout.h"
+#include "memomouse.h"
 #include "memopainter.h"
 #include "memoviewport.h"
 #include "memowheel.h"
@@ -17,7 +18,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
@@ -78,6 +78,10 @@ public:
     void cut();
     void copy();
     void paste();
+    // Pastes the primary selection in place of the selection, where the platform has one.
+    bool pasteSelection() { return insertFromClipboard(true); }
+    // Offers the selection to the primary selection, where the platform has one.
+    void offerSelection();
 
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color);
@@ -95,6 +99,9 @@ public:
         return m_view.offsetAt(viewportPoint, nearest);
     }
     qsizetype caret() const { return m_selection.caret(); }
+    qsizetype anchor() const { return m_selection.anchor(); }
+    // Motion by words and lines over the text, in its page.
+    TextMotion motion() const { return TextMotion(m_buffer, *m_page); }
     // Selects [anchor, caret) or (caret, anchor] and shows the caret.
     void select(qsizetype anchor, qsizetype caret);
 
@@ -136,17 +143,13 @@ private:
     // measure on every key; 0 for any other line.
     int longLineCut(qsizetype start, qsizetype length) const;
     void typeBytes(const QByteArray &bytes);
-    void deleteBackward(bool word);
-    void deleteForward(bool word);
+    // Backspace, Delete and their word forms.
+    void erase(MemoKeys::Action action);
     bool insertFromClipboard(bool primarySelection);
-    TextMotion motion() const { return TextMotion(m_buffer, *m_page); }
 
     // Keys.
     void moveBy(MemoKeys::Key key);
     void moveCaret(qsizetype to, bool extend, bool keepGoal = false);
-    // Offers the selection to the X11 primary selection, where there is one.
-    void offerSelection();
-    bool isTripleClick(QPoint at) const;
     qsizetype lineMove(qsizetype lines);
 
     // Geometry.
@@ -159,7 +162,6 @@ private:
     // The selection was [oldStart, oldEnd).
     void selectionChanged(qsizetype oldStart, qsizetype oldEnd);
     void restartBlink();
-    void dragTo(QPoint viewportPoint);
 
     TextDocument *m_document;
     // The document's bytes and line index, read where the editor lays out and draws.
@@ -185,11 +187,7 @@ private:
     QRect m_caretDrawn;
     bool m_selectionShown = false;
     QBasicTimer m_blink;
-    QBasicTimer m_autoScroll;
-    bool m_dragging = false;
-    QPoint m_dragPoint;
-    QElapsedTimer m_doubleClicked;
-    QPoint m_doubleClickPoint;
+    MemoMouse m_mouse;
     MemoWheel m_wheel;
     // Text an input method is composing, as the bytes it would become.
     QByteArray m_preedit;

@@ -8,9 +8,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QWheelEvent>
 
 bool TMemo::event(QEvent *e)
@@ -59,11 +57,9 @@ void TMemo::keyPressEvent(QKeyEvent *e)
         break;
     case A::DeleteWordBack:
     case A::Backspace:
-        deleteBackward(key.action == A::DeleteWordBack);
-        break;
     case A::DeleteWordForward:
     case A::Delete:
-        deleteForward(key.action == A::DeleteWordForward);
+        erase(key.action);
         break;
     case A::LineBreak:
         typeBytes(QByteArray(1, '\n'));
@@ -76,51 +72,17 @@ void TMemo::keyPressEvent(QKeyEvent *e)
 void TMemo::moveBy(MemoKeys::Key key)
 {
     using A = MemoKeys::Action;
-    const qsizetype caret = m_selection.caret();
-    const TextMotion by = motion();
-    const bool extend = key.extend;
-    switch (key.action) {
-    case A::SelectAll:
+    if (key.action == A::SelectAll) {
         select(0, m_buffer.length());
         offerSelection();
-        break;
-    case A::CharRight:
-        moveCaret(!extend && selLength() ? m_selection.end() : caret + 1, extend);
-        break;
-    case A::CharLeft:
-        moveCaret(!extend && selLength() ? m_selection.start() : caret - 1, extend);
-        break;
-    case A::WordRight:
-        moveCaret(by.wordRight(caret), extend);
-        break;
-    case A::WordLeft:
-        moveCaret(by.wordLeft(caret), extend);
-        break;
-    case A::LineStart:
-        moveCaret(by.lineStart(caret), extend);
-        break;
-    case A::LineEnd:
-        moveCaret(by.lineEnd(caret), extend);
-        break;
-    case A::TextStart:
-        moveCaret(0, extend);
-        break;
-    case A::TextEnd:
-        moveCaret(m_buffer.length(), extend);
-        break;
-    case A::LineDown:
-    case A::LineUp:
-        moveCaret(lineMove(key.action == A::LineDown ? 1 : -1), extend, true);
-        break;
-    case A::PageDown:
-    case A::PageUp: {
-        const int page = (key.action == A::PageDown ? 1 : -1) * m_view.visibleLines();
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
-        moveCaret(lineMove(page), extend, true);
-        break;
-    }
-    default:
-        break;
+    } else if (const std::optional<qsizetype> to
+        = MemoKeys::target(key, m_selection, motion(), m_buffer.length())) {
+        moveCaret(*to, key.extend);
+    } else if (const qsizetype lines = MemoKeys::lines(key.action, m_view.visibleLines())) {
+        // Page Up and Page Down scroll the view by the lines the caret goes.
+        if (key.action == A::PageDown || key.action == A::PageUp)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + int(lines));
+        moveCaret(lineMove(lines), key.extend, true);
     }
 }
 
@@ -152,28 +114,15 @@ void TMemo::offerSelection()
         MemoClipboard::put(m_buffer.copy(selStart(), selLength()), *m_page, QClipboard::Selection);
 }
 
-void TMemo::deleteBackward(bool word)
+void TMemo::erase(MemoKeys::Action action)
 {
-    if (selLength() > 0) {
-        edit(selStart(), selLength(), {}, TextBuffer::EditKind::Backspace);
-        return;
+    const TextBuffer::Range range
+        = MemoKeys::erased(action, m_selection, motion(), m_buffer.length());
+    if (range.length > 0) {
+        edit(range.start, range.length, {},
+            MemoKeys::erasesBackward(action) ? TextBuffer::EditKind::Backspace
+                                             : TextBuffer::EditKind::Delete);
     }
-    const qsizetype caret = m_selection.caret();
-    const qsizetype from = word ? motion().wordLeft(caret) : std::max<qsizetype>(0, caret - 1);
-    if (from < caret)
-        edit(from, caret - from, {}, TextBuffer::EditKind::Backspace);
-}
-
-void TMemo::deleteForward(bool word)
-{
-    if (selLength() > 0) {
-        edit(selStart(), selLength(), {}, TextBuffer::EditKind::Delete);
-        return;
-    }
-    const qsizetype caret = m_selection.caret();
-    const qsizetype to = word ? motion().wordRight(caret) : std::min(m_buffer.length(), caret + 1);
-    if (to > caret)
-        edit(caret, to - caret, {}, TextBuffer::EditKind::Delete);
 }
 
 // ---- Input methods ----
@@ -210,84 +159,22 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TMemo::mousePressEvent(QMouseEvent *e)
 {
-    e->accept();
-    const QPoint at = e->position().toPoint();
-    const bool tripleClick = isTripleClick(at);
-    m_doubleClicked.invalidate();
-    if (e->button() == Qt::LeftButton && tripleClick) {
-        // The third click of three selects the line with its break.
-        const TextBuffer::Range line = motion().lineAt(offsetAt(at));
-        select(line.start, line.start + line.length);
-        offerSelection();
-    } else if (e->button() == Qt::LeftButton) {
-        const qsizetype offset = offsetAt(at);
-        select(e->modifiers() & Qt::ShiftModifier ? m_selection.anchor() : offset, offset);
-        m_view.ensureVisible(m_selection.caret());
-        m_dragging = true;
-    } else if (e->button() == Qt::MiddleButton
-        && QGuiApplication::clipboard()->supportsSelection()) {
-        const qsizetype offset = offsetAt(at);
-        select(offset, offset);
-        insertFromClipboard(true);
-    }
+    m_mouse.press(e);
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent *e)
 {
-    e->accept();
-    if (!m_dragging)
-        return;
-    m_dragPoint = e->position().toPoint();
-    dragTo(m_dragPoint);
-    // Past an edge the view keeps scrolling while the button is held.
-    if (viewport()->rect().contains(m_dragPoint))
-        m_autoScroll.stop();
-    else if (!m_autoScroll.isActive())
-        m_autoScroll.start(50, this);
-}
-
-void TMemo::dragTo(QPoint p)
-{
-    select(m_selection.anchor(), offsetAt(m_view.scrollToward(p)));
+    m_mouse.move(e);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent *e)
 {
-    e->accept();
-    if (e->button() == Qt::RightButton) {
-        // The mouse is grabbed from the press: a release away from the editor opens nothing.
-        if (viewport()->rect().contains(e->position().toPoint()))
-            Q_EMIT contextMenuWanted(e->globalPosition().toPoint());
-        return;
-    }
-    if (e->button() != Qt::LeftButton || !m_dragging)
-        return;
-    m_dragging = false;
-    m_autoScroll.stop();
-    offerSelection();
-}
-
-bool TMemo::isTripleClick(QPoint at) const
-{
-    return m_doubleClicked.isValid()
-        && m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
-        && (at - m_doubleClickPoint).manhattanLength()
-        < QGuiApplication::styleHints()->startDragDistance();
+    m_mouse.release(e);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton) {
-        mousePressEvent(e);
-        return;
-    }
-    e->accept();
-    m_doubleClicked.start();
-    m_doubleClickPoint = e->position().toPoint();
-    // The run of the character under the mouse: a word, blanks, or other marks.
-    const TextBuffer::Range run = motion().runAt(offsetAt(m_doubleClickPoint, false));
-    select(run.start, run.start + run.length);
-    offerSelection();
+    m_mouse.doubleClick(e);
 }
 
 void TMemo::wheelEvent(QWheelEvent *e)
