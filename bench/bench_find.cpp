@@ -78,13 +78,13 @@ QByteArray prose(qsizetype size)
     return text;
 }
 
-// The baseline of Replace All: one memmem loop that makes the same bytes, the places of
-// the replacements noted for the baseline of its Undo.
-QByteArray plainReplace(const QByteArray &text, std::vector<qsizetype> *places = nullptr)
+// The baseline of Replace All: one memmem loop that makes the same bytes in out, the
+// places of the replacements noted for the baseline of its Undo. out is made once and
+// kept, as the editor keeps the array its text lies in: what is timed is the search and
+// the copying, not the kernel handing out fresh pages.
+void plainReplace(const QByteArray &text, QByteArray &out, std::vector<qsizetype> *places = nullptr)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    // Made ready for writing in one go, as the editor makes its own new text.
-    LargeMemory::prepare(out.data(), out.size());
+    out.resize(text.size());
     char *o = out.data();
     const char *data = text.constData();
     const char *end = data + text.size();
@@ -105,16 +105,13 @@ QByteArray plainReplace(const QByteArray &text, std::vector<qsizetype> *places =
         at = hit + kNeedle.size();
     }
     out.truncate(o - out.data());
-    return out;
 }
 
-// The baseline of its Undo: the text before, made from the text after and the bytes the
-// replacements took, saved with their places.
-QByteArray restore(const QByteArray &replaced, const std::vector<qsizetype> &places,
-    const QByteArray &saved, qsizetype originalSize)
+// The baseline of its Undo: the text before, made in out from the text after and the
+// bytes the replacements took, saved with their places.
+void restore(const QByteArray &replaced, const std::vector<qsizetype> &places,
+    const QByteArray &saved, QByteArray &out)
 {
-    QByteArray out(originalSize, Qt::Uninitialized);
-    LargeMemory::prepare(out.data(), out.size());
     char *o = out.data();
     const char *in = replaced.constData();
     qsizetype from = 0;
@@ -128,6 +125,15 @@ QByteArray restore(const QByteArray &replaced, const std::vector<qsizetype> &pla
         from = at + kReplacement.size();
     }
     std::memcpy(o, in + from, size_t(replaced.size() - from));
+}
+
+// An array of size bytes that stays where it is and whose pages are all in memory, for
+// a baseline to write into.
+QByteArray keptArray(qsizetype size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    LargeMemory::prepare(out.data(), out.size());
+    std::memset(out.data(), 0, size_t(out.size()));
     return out;
 }
 
@@ -193,7 +199,8 @@ public:
     {
         m_component.setOptions({frDown, frMatchCase, frReplaceAll});
         std::vector<qsizetype> places;
-        const QByteArray expected = plainReplace(text, &places);
+        QByteArray expected;
+        plainReplace(text, expected, &places);
         QByteArray saved;
         for (qsizetype i = 0; i < qsizetype(places.size()); ++i)
             saved += kNeedle;
@@ -201,8 +208,8 @@ public:
             load(text);
             return Bench::measure([&] { m_component.Replace(); });
         };
-        QByteArray plain;
-        const auto baseline = [&] { return Bench::measure([&] { plain = plainReplace(text); }); };
+        QByteArray plain = keptArray(text.size());
+        const auto baseline = [&] { return Bench::measure([&] { plainReplace(text, plain); }); };
         const Bench::Pair replace = Bench::inTurns(runs, ours, baseline);
         if (m_memo.bytes() != expected || plain != expected)
             qFatal("Replace All gave a wrong result");
@@ -213,10 +220,9 @@ public:
             settle();
             return Bench::measure([&] { m_memo.undoLast(); });
         };
-        QByteArray back;
-        const auto restoreSaved = [&] {
-            return Bench::measure([&] { back = restore(expected, places, saved, text.size()); });
-        };
+        QByteArray back = keptArray(text.size());
+        const auto restoreSaved
+            = [&] { return Bench::measure([&] { restore(expected, places, saved, back); }); };
         const Bench::Pair undone = Bench::inTurns(runs, undo, restoreSaved);
         if (m_memo.bytes() != text || back != text)
             qFatal("Undo did not bring the text back");

@@ -56,38 +56,26 @@ qsizetype findReplaceAllHits(const FindMatcher &matcher, QByteArrayView text, qs
 } // namespace
 
 // The selection and the hits as ranges in increasing order. Their list, often hundreds
-// of thousands long, is allocated once: hits do not overlap, so there are at most
-// text.size() / m of them, and room for that many is only address space until used. A
-// text so large that even that would be too much has its hits counted first instead.
+// of thousands long, grows as the hits come, which copies it a few times over but costs
+// less than making room for every hit the text could hold (the text's size over the
+// pattern's) and having the kernel hand those pages out. A text whose hits could pass
+// what that growth may briefly hold twice has its hits counted first instead.
 ReplacePlan ReplacePlan::make(const FindMatcher &matcher, QByteArrayView text, qsizetype s,
     qsizetype l, bool down, const QByteArray &firstReplacement, const QByteArray &replacement,
     const CodePage &page)
 {
-    constexpr qsizetype MaxReservation = 256 << 20;
+    constexpr qsizetype MaxGrowth = 256 << 20;
     const qsizetype m = matcher.length();
     const qsizetype most = qsizetype(text.size()) / std::max<qsizetype>(m, 1) + 2;
     ReplacePlan plan;
     std::vector<TextBuffer::Range> &ranges = plan.ranges;
-    // Within the reservation, the room is faulted in a step ahead of the hits that fill it.
-    static constexpr size_t Step = (2 << 20) / sizeof(TextBuffer::Range);
-    size_t ready = 0;
-    if (most * qsizetype(sizeof(TextBuffer::Range)) <= MaxReservation) {
-        ranges.reserve(size_t(most));
-    } else {
+    if (most * qsizetype(sizeof(TextBuffer::Range)) > MaxGrowth) {
         size_t hits = 0;
         findReplaceAllHits(matcher, text, s, l, down, firstReplacement, replacement, page,
             [&hits](qsizetype) { ++hits; });
         LargeMemory::reserve(ranges, hits + 1);
-        ready = ranges.capacity();
     }
-    auto add = [&ranges, &ready](TextBuffer::Range range) {
-        if (ranges.size() == ready && ready < ranges.capacity()) {
-            const size_t step = std::min(Step, ranges.capacity() - ready);
-            LargeMemory::prepare(ranges.data() + ready, qsizetype(step * sizeof range));
-            ready += step;
-        }
-        ranges.push_back(range);
-    };
+    auto add = [&ranges](TextBuffer::Range range) { ranges.push_back(range); };
     add({s, l});
     plan.caret = findReplaceAllHits(
         matcher, text, s, l, down, firstReplacement, replacement, page, [&add, m](qsizetype hit) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -26,22 +27,20 @@ qsizetype countBreaks(QByteArrayView text)
 
 } // namespace
 
-// What the last record changed, in the coordinates of the text after it: each change's
-// range now holds insertedLength bytes where it held its slice of removed before.
+// What the last record changed, in the coordinates of the text after it: each range
+// holds its text now where it held its slice of removed before. The ranges are kept as
+// the edit's notice tells them, so that telling them copies nothing.
 struct TextBuffer::UndoRecord {
-    // 32-bit, as offsets into the text are: Replace All makes one per hit.
-    struct Change {
-        std::uint32_t start;
-        std::uint32_t insertedLength;
-        std::uint32_t removedOffset;
-        std::uint32_t removedLength;
-    };
-    std::vector<Change> changes;
+    // Replace All makes one per hit.
+    std::vector<Range> ranges;
+    // Where each range's old bytes start in removed, and, last, the end of them all.
+    std::vector<std::uint32_t> removedStarts;
     QByteArray removed;
 
-    QByteArrayView removedOf(const Change &c) const
+    QByteArrayView removedOf(size_t i) const
     {
-        return QByteArrayView(removed).sliced(c.removedOffset, c.removedLength);
+        return QByteArrayView(removed).sliced(
+            removedStarts[i], removedStarts[i + 1] - removedStarts[i]);
     }
 };
 
@@ -259,15 +258,14 @@ TextBuffer::RecordPlan TextBuffer::planRecord(
     // Built before the edit, so that running out of memory leaves everything as it was.
     RecordPlan plan;
     const bool canJoin = m_runOpen && m_undo && kind == m_lastKind && kind != EditKind::Other
-        && m_undo->changes.size() == 1;
+        && m_undo->ranges.size() == 1;
     if (canJoin) {
-        const UndoRecord::Change &c = m_undo->changes.front();
-        plan.join
-            = (kind == EditKind::Typing && removeLength == 0 && start == c.start + c.insertedLength)
-            || (kind == EditKind::Backspace && insertLength == 0 && c.insertedLength == 0
+        const Range &c = m_undo->ranges.front();
+        const bool inserted = c.length > 0;
+        plan.join = (kind == EditKind::Typing && removeLength == 0 && start == c.start + c.length)
+            || (kind == EditKind::Backspace && insertLength == 0 && !inserted
                 && start + removeLength == c.start)
-            || (kind == EditKind::Delete && insertLength == 0 && c.insertedLength == 0
-                && start == c.start);
+            || (kind == EditKind::Delete && insertLength == 0 && !inserted && start == c.start);
     }
     if (plan.join) {
         if (kind == EditKind::Backspace)
@@ -278,8 +276,8 @@ TextBuffer::RecordPlan TextBuffer::planRecord(
     }
     plan.fresh = std::make_unique<UndoRecord>();
     plan.fresh->removed = copy(start, removeLength);
-    plan.fresh->changes.push_back(
-        {std::uint32_t(start), std::uint32_t(insertLength), 0, std::uint32_t(removeLength)});
+    plan.fresh->ranges.push_back({start, insertLength});
+    plan.fresh->removedStarts = {0, std::uint32_t(removeLength)};
     return plan;
 }
 
@@ -289,12 +287,12 @@ void TextBuffer::commitRecord(RecordPlan &plan, qsizetype start, qsizetype remov
     if (!plan.join) {
         m_undo = std::move(plan.fresh);
     } else {
-        UndoRecord::Change &c = m_undo->changes.front();
+        Range &c = m_undo->ranges.front();
         if (kind == EditKind::Typing) {
-            c.insertedLength += insertLength;
+            c.length += insertLength;
         } else {
             m_undo->removed.swap(plan.removed);
-            c.removedLength += removeLength;
+            m_undo->removedStarts[1] += std::uint32_t(removeLength);
             if (kind == EditKind::Backspace)
                 c.start = start;
         }
@@ -405,91 +403,202 @@ qsizetype TextBuffer::shiftBreaks(const std::uint32_t *old, std::uint32_t *out,
         }
         shift += text.size() - r.length;
     }
-    keepBefore(length() + 1);
+    // The rest, however the text's length now stands.
+    keepBefore(std::numeric_limits<qsizetype>::max());
     return out - begin;
+}
+
+TextBuffer::Move TextBuffer::planRanges(std::span<const Range> ranges, const TextOf &textOf,
+    UndoRecord &record, qsizetype &insertedBreaks, BreakCounter &breaksOf) const
+{
+    // The record first: where each text lies after the edit and where each range's old
+    // bytes go in removed. The running change of length says how the text can move.
+    const auto count = qsizetype(ranges.size());
+    qsizetype removedTotal = 0;
+    for (const Range &r : ranges)
+        removedTotal += r.length;
+    LargeMemory::reserve(record.ranges, ranges.size());
+    LargeMemory::reserve(record.removedStarts, ranges.size() + 1);
+    record.removed.resize(removedTotal);
+    LargeMemory::prepare(record.removed.data(), removedTotal);
+    qsizetype shift = 0;
+    qsizetype removedAt = 0;
+    bool neverLonger = true;
+    bool neverShorter = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Range &r = ranges[size_t(i)];
+        const QByteArrayView text = textOf(i);
+        record.ranges.push_back({r.start + shift, text.size()});
+        record.removedStarts.push_back(std::uint32_t(removedAt));
+        removedAt += r.length;
+        insertedBreaks += breaksOf(text);
+        shift += text.size() - r.length;
+        neverLonger = neverLonger && shift <= 0;
+        neverShorter = neverShorter && shift >= 0;
+    }
+    if (length() + shift > MaxLength)
+        throw std::bad_alloc();
+    record.removedStarts.push_back(std::uint32_t(removedAt));
+    return neverLonger ? Move::Down : neverShorter ? Move::Up : Move::Copy;
+}
+
+void TextBuffer::moveRangesDown(
+    std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record) noexcept
+{
+    // From the start: every text is written at or before the range it replaces, so a
+    // range's old bytes are still there to be saved when it is reached.
+    char *data = m_store.data();
+    char *removed = record.removed.data();
+    qsizetype from = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range &r = ranges[i];
+        const Range &to = record.ranges[i];
+        const qsizetype kept = r.start - from;
+        if (kept > 0 && to.start - kept != from)
+            std::memmove(data + to.start - kept, data + from, size_t(kept));
+        put(removed + record.removedStarts[i], QByteArrayView(data + r.start, r.length));
+        put(data + to.start, textOf(qsizetype(i)));
+        from = r.start + r.length;
+    }
+    const qsizetype written = record.ranges.back().start + record.ranges.back().length;
+    if (written != from)
+        std::memmove(data + written, data + from, size_t(length() - from));
+}
+
+void TextBuffer::moveRangesUp(
+    std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record) noexcept
+{
+    // From the end, into room already made after the text: every text is written at or
+    // after the range it replaces.
+    char *data = m_store.data();
+    char *removed = record.removed.data();
+    qsizetype end = length();
+    qsizetype writeEnd = end + (record.ranges.back().start + record.ranges.back().length)
+        - (ranges.back().start + ranges.back().length);
+    for (size_t i = ranges.size(); i-- > 0;) {
+        const Range &r = ranges[i];
+        const qsizetype after = r.start + r.length;
+        const qsizetype kept = end - after;
+        if (kept > 0 && writeEnd - kept != after)
+            std::memmove(data + writeEnd - kept, data + after, size_t(kept));
+        put(removed + record.removedStarts[i], QByteArrayView(data + r.start, r.length));
+        put(data + record.ranges[i].start, textOf(qsizetype(i)));
+        writeEnd = record.ranges[i].start;
+        end = r.start;
+    }
+}
+
+void TextBuffer::copyRanges(std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record)
+{
+    // A new array, the text copied into it around the new texts.
+    const Range &last = record.ranges.back();
+    const Range &lastOld = ranges.back();
+    const qsizetype newLength
+        = length() + (last.start + last.length) - (lastOld.start + lastOld.length);
+    QByteArray next(newLength + MinGap, Qt::Uninitialized);
+    LargeMemory::prepare(next.data(), next.size(), newLength);
+    const char *in = m_store.constData();
+    char *out = next.data();
+    char *removed = record.removed.data();
+    qsizetype from = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range &r = ranges[i];
+        const Range &to = record.ranges[i];
+        put(out + to.start - (r.start - from), QByteArrayView(in + from, r.start - from));
+        put(removed + record.removedStarts[i], QByteArrayView(in + r.start, r.length));
+        put(out + to.start, textOf(qsizetype(i)));
+        from = r.start + r.length;
+    }
+    put(out + newLength - (length() - from), QByteArrayView(in + from, length() - from));
+    m_store = std::move(next);
+    m_gapEnd = m_store.size();
+    m_gapStart = m_gapEnd;
 }
 
 void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
 {
-    // One pass that builds the new text beside the old one, and the record that undoes it.
-    qsizetype newLength = length();
-    qsizetype removedTotal = 0;
-    qsizetype insertedBreaks = 0;
-    BreakCounter breaksOf;
-    const auto count = qsizetype(ranges.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const QByteArrayView text = textOf(i);
-        newLength += text.size() - ranges[size_t(i)].length;
-        removedTotal += ranges[size_t(i)].length;
-        insertedBreaks += breaksOf(text);
-    }
-    if (newLength > MaxLength)
-        throw std::bad_alloc();
-
+    // One pass over the text that moves it around the new texts, saving what they
+    // replace in the record that undoes the edit. Everything that can fail comes first.
+    if (ranges.empty())
+        return;
     auto record = std::make_unique<UndoRecord>();
-    LargeMemory::reserve(record->changes, ranges.size());
-    record->removed.resize(removedTotal);
-    LargeMemory::prepare(record->removed.data(), removedTotal);
-    QByteArray next(newLength + MinGap, Qt::Uninitialized);
-    LargeMemory::prepare(next.data(), next.size());
+    BreakCounter breaksOf;
+    qsizetype insertedBreaks = 0;
+    const Move move = planRanges(ranges, textOf, *record, insertedBreaks, breaksOf);
+    const Range &last = record->ranges.back();
+    const qsizetype growth
+        = (last.start + last.length) - (ranges.back().start + ranges.back().length);
+    const qsizetype oldLength = length();
+    const qsizetype newLength = oldLength + growth;
     // Reading the old text and its line index each as one stretch makes each piece of
     // the loops a plain copy.
-    moveGap(length());
-    moveBreakGap(length());
-    const char *in = m_store.constData();
-    char *out = next.data();
-    char *removedOut = record->removed.data();
-    qsizetype from = 0;
-    qsizetype written = 0;
-    qsizetype removedWritten = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const Range &r = ranges[size_t(i)];
-        const QByteArrayView text = textOf(i);
-        put(out + written, QByteArrayView(in + from, r.start - from));
-        written += r.start - from;
-        put(removedOut + removedWritten, QByteArrayView(in + r.start, r.length));
-        record->changes.push_back({std::uint32_t(written), std::uint32_t(text.size()),
-            std::uint32_t(removedWritten), std::uint32_t(r.length)});
-        removedWritten += r.length;
-        put(out + written, text);
-        written += text.size();
-        from = r.start + r.length;
-    }
-    put(out + written, QByteArrayView(in + from, length() - from));
-
+    moveGap(oldLength);
+    moveBreakGap(oldLength);
+    if (move == Move::Up)
+        reserveGap(growth);
     // With no break inserted the index is shifted where it lies, which needs no memory;
     // otherwise it is made afresh beside the old one, which may run out of it.
+    BreakList breaks;
+    if (insertedBreaks > 0)
+        breaks = editedBreaks(ranges, textOf, insertedBreaks, breaksOf);
     const qsizetype oldBreaks = breakCount();
+    switch (move) {
+    case Move::Down:
+        moveRangesDown(ranges, textOf, *record);
+        break;
+    case Move::Up:
+        moveRangesUp(ranges, textOf, *record);
+        break;
+    case Move::Copy:
+        copyRanges(ranges, textOf, *record);
+        break;
+    }
+    // Nothing fails from here on. The bytes after the text are the gap.
+    m_gapStart = newLength;
+    m_gapEnd = m_store.size();
     if (insertedBreaks > 0) {
-        takeBreaks(editedBreaks(ranges, textOf, insertedBreaks, breaksOf));
+        takeBreaks(std::move(breaks));
     } else {
         std::uint32_t *entries = m_breaks.data();
         m_breaks.resize(size_t(shiftBreaks(entries, entries, ranges, textOf, breaksOf)));
         m_breakGapStart = m_breakGapEnd = qsizetype(m_breaks.size());
     }
-    m_store = std::move(next);
-    m_gapStart = newLength;
-    m_gapEnd = m_store.size();
     m_lastEditMovedLines = insertedBreaks > 0 || breakCount() != oldBreaks;
     m_undo = std::move(record);
     m_lastKind = EditKind::Other;
     m_runOpen = false;
+    releaseSpareGap();
+}
+
+void TextBuffer::releaseSpareGap() noexcept
+{
+    // A text that shrank where it lies gives most of the room it left back.
+    const qsizetype spare = std::max(MinGap, length() / 16);
+    if (gapSize() <= 4 * spare)
+        return;
+    try {
+        m_store.resize(length() + spare);
+        m_store.squeeze();
+    } catch (const std::bad_alloc &) {
+    }
+    m_gapEnd = m_store.size();
 }
 
 qsizetype TextBuffer::lastEditCount() const
 {
-    return m_undo ? qsizetype(m_undo->changes.size()) : 0;
+    return m_undo ? qsizetype(m_undo->ranges.size()) : 0;
 }
 
-void TextBuffer::lastEditRanges(std::vector<Range> &out) const noexcept
+std::span<const TextBuffer::Range> TextBuffer::lastEditRanges() const noexcept
 {
     if (!m_undo)
-        return;
-    for (const UndoRecord::Change &c : m_undo->changes) {
-        if (out.size() == out.capacity())
-            return;
-        out.push_back({c.start, c.insertedLength});
-    }
+        return {};
+    return m_undo->ranges;
+}
+
+QByteArrayView TextBuffer::lastEditRemoved(qsizetype index) const
+{
+    return m_undo->removedOf(size_t(index));
 }
 
 TextBuffer::Range TextBuffer::undo()
@@ -498,24 +607,19 @@ TextBuffer::Range TextBuffer::undo()
         return {};
     std::unique_ptr<UndoRecord> last = std::move(m_undo);
     try {
-        if (last->changes.size() == 1) {
-            const UndoRecord::Change &c = last->changes.front();
-            replace(c.start, c.insertedLength, last->removedOf(c), EditKind::Other);
+        if (last->ranges.size() == 1) {
+            const Range &c = last->ranges.front();
+            replace(c.start, c.length, last->removedOf(0), EditKind::Other);
         } else {
-            std::vector<Range> ranges;
-            ranges.reserve(last->changes.size());
-            for (const UndoRecord::Change &c : last->changes)
-                ranges.push_back({c.start, c.insertedLength});
-            applyRanges(
-                ranges, [&last](qsizetype i) { return last->removedOf(last->changes[size_t(i)]); });
+            applyRanges(last->ranges, [&last](qsizetype i) { return last->removedOf(size_t(i)); });
         }
     } catch (...) {
         m_undo = std::move(last);
         throw;
     }
-    if (m_undo->changes.empty())
+    if (m_undo->ranges.empty())
         return {};
-    const UndoRecord::Change &first = m_undo->changes.front();
-    const UndoRecord::Change &lastChange = m_undo->changes.back();
-    return {first.start, lastChange.start + lastChange.insertedLength - first.start};
+    const Range &first = m_undo->ranges.front();
+    const Range &lastRange = m_undo->ranges.back();
+    return {first.start, lastRange.start + lastRange.length - first.start};
 }

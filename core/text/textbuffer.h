@@ -98,12 +98,12 @@ public:
     void breakUndoRun() { m_runOpen = false; }
     bool canUndo() const { return m_undo != nullptr; }
     // After replaceRanges or an undo of it: whether a line break came or went, and the
-    // stretches of the text that the ranges' texts now fill, in increasing order.
+    // stretches of the text that the ranges' texts now fill, in increasing order, with
+    // the bytes each held before. Valid until the next change.
     bool lastEditMovedLines() const { return m_lastEditMovedLines; }
-    // How many stretches the last record holds, and the stretches themselves, appended
-    // to out, which must have room for them already: this allocates nothing.
     qsizetype lastEditCount() const;
-    void lastEditRanges(std::vector<Range> &out) const noexcept;
+    std::span<const Range> lastEditRanges() const noexcept;
+    QByteArrayView lastEditRemoved(qsizetype index) const;
     // Reverses the last record; the reversal becomes the record, so a second undo redoes.
     // Returns the stretch of the text that the undo put back (for the caret).
     Range undo();
@@ -131,7 +131,6 @@ private:
         qsizetype start, qsizetype removeLength, qsizetype insertLength, EditKind kind) const;
     void commitRecord(RecordPlan &plan, qsizetype start, qsizetype removeLength,
         qsizetype insertLength, EditKind kind) noexcept;
-    void applyRanges(std::span<const Range> ranges, const TextOf &textOf);
     // The '\n' bytes of the texts of an edit. Replace All inserts one text many times:
     // it is counted once.
     struct BreakCounter {
@@ -140,6 +139,19 @@ private:
         qsizetype lastCount = 0;
         qsizetype operator()(QByteArrayView text);
     };
+    void applyRanges(std::span<const Range> ranges, const TextOf &textOf);
+    // How applyRanges moves the text: where it lies, towards its start when no range
+    // before any place lengthens the text (Replace All with a shorter text) or towards
+    // its end when none shortens it (its undo), and otherwise into a new array.
+    enum class Move { Down, Up, Copy };
+    Move planRanges(std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record,
+        qsizetype &insertedBreaks, BreakCounter &breaksOf) const;
+    void moveRangesDown(
+        std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record) noexcept;
+    void moveRangesUp(
+        std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record) noexcept;
+    void copyRanges(std::span<const Range> ranges, const TextOf &textOf, UndoRecord &record);
+    void releaseSpareGap() noexcept;
     BreakList editedBreaks(std::span<const Range> ranges, const TextOf &textOf,
         qsizetype insertedBreaks, BreakCounter &breaksOf) const;
     // Writes the index after the edits to out from the one at old; returns its length.

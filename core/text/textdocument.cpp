@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -146,9 +145,7 @@ bool TextDocument::replaceRanges(std::span<const Range> ranges, const TextOf &te
     if (newLength > limit())
         return refused();
     const qsizetype before = length();
-    std::vector<Range> filled;
     try {
-        filled.reserve(ranges.size());
         m_buffer.replaceRanges(ranges, textOf);
     } catch (const std::bad_alloc &) {
         return refused();
@@ -157,9 +154,10 @@ bool TextDocument::replaceRanges(std::span<const Range> ranges, const TextOf &te
     // ranges inside it.
     const qsizetype start = ranges.front().start;
     const qsizetype removed = ranges.back().start + ranges.back().length - start;
-    m_buffer.lastEditRanges(filled);
-    edited({start, removed, removed + (length() - before), true, false, filled,
-        m_buffer.lastEditMovedLines()});
+    Change change{start, removed, removed + (length() - before), true, false,
+        m_buffer.lastEditRanges(), m_buffer.lastEditMovedLines()};
+    change.textOf = &textOf;
+    edited(change);
     return true;
 }
 
@@ -169,18 +167,16 @@ std::optional<TextDocument::Range> TextDocument::undo()
         return std::nullopt;
     const qsizetype before = length();
     Range back;
-    // The undo of a Replace All puts back many ranges, as many as it replaced; they are
-    // told as such.
-    std::vector<Range> filled;
     try {
-        if (m_buffer.lastEditCount() > 1)
-            filled.reserve(size_t(m_buffer.lastEditCount()));
         back = m_buffer.undo();
     } catch (const std::bad_alloc &) {
         refused();
         return std::nullopt;
     }
-    m_buffer.lastEditRanges(filled);
+    // The undo of a Replace All puts back many ranges, as many as it replaced; they are
+    // told as such.
+    const std::span<const Range> filled
+        = m_buffer.lastEditCount() > 1 ? m_buffer.lastEditRanges() : std::span<const Range>();
     // Lines changed when a break came or went, or, for many ranges, anywhere in the span.
     const bool moved = m_buffer.lastEditMovedLines();
     edited({back.start, back.length - (length() - before), back.length, moved || !filled.empty(),

@@ -47,6 +47,9 @@ public:
         bool rangesMovedLines = false;
         // An undo: the views' carets go to the end of what it put back.
         bool undo = false;
+        // For Replace All: the text each of the ranges holds now (its undo: none). The
+        // bytes each range held before are the buffer's lastEditRemoved(i).
+        const TextOf *textOf = nullptr;
     };
 
     explicit TextDocument(const CodePage &page, QObject *parent = nullptr);

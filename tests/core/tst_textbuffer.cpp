@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text/textbuffer.h"
 
+#include <QByteArrayView>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void lines();
     void undoRuns_data();
     void undoRuns();
+    void replaceAllAndItsUndo_data();
+    void replaceAllAndItsUndo();
     void piecesSplitAtTheGap();
 };
 
@@ -220,6 +223,86 @@ void TestTextBuffer::undoRuns()
     // Undo right after undo puts the edit back.
     buffer.undo();
     QCOMPARE(buffer.bytes(), edited);
+}
+
+void TestTextBuffer::replaceAllAndItsUndo_data()
+{
+    // Replace All as the find component makes it: ranges of one length over a random
+    // text, the first given a text of its own and the others one shared text. The
+    // text shrinks, grows, keeps its length, or does each in turn, so it moves towards
+    // its start, towards its end, or into a new array.
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::newRow("shorter") << 3000 << 4 << QByteArray("ab") << QByteArray("ab");
+    QTest::newRow("longer") << 3000 << 2 << QByteArray("abcd") << QByteArray("abcd");
+    QTest::newRow("as long") << 3000 << 3 << QByteArray("xyz") << QByteArray("xyz");
+    QTest::newRow("nothing for each") << 3000 << 3 << QByteArray() << QByteArray();
+    QTest::newRow("insertions") << 3000 << 0 << QByteArray("+") << QByteArray("+");
+    QTest::newRow("longer first, shorter rest")
+        << 3000 << 3 << QByteArray(40, 'L') << QByteArray("s");
+    QTest::newRow("shorter first, longer rest") << 3000 << 3 << QByteArray() << QByteArray("four");
+    QTest::newRow("shorter, with breaks") << 3000 << 5 << QByteArray("\n") << QByteArray("a\nb");
+    QTest::newRow("longer, with breaks") << 3000 << 1 << QByteArray("\n\n") << QByteArray("a\nb");
+    // Shrinking by most of a large text gives the room back.
+    QTest::newRow("a large text, mostly removed") << 1000000 << 8 << QByteArray() << QByteArray();
+}
+
+void TestTextBuffer::replaceAllAndItsUndo()
+{
+    QFETCH(int, size);
+    QFETCH(int, length);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+    QRandomGenerator random(size + length);
+    QByteArray text;
+    while (text.size() < size)
+        text += randomText(random, 60);
+    for (const bool gapInside : {false, true}) {
+        TextBuffer buffer;
+        buffer.setBytes(text);
+        QByteArray before = text;
+        if (gapInside) {
+            // The gap in the middle, with the bytes after it at the array's end.
+            buffer.replace(size / 2, 1, "gap");
+            before.replace(size / 2, 1, "gap");
+        }
+        std::vector<TextBuffer::Range> ranges;
+        QByteArray after;
+        qsizetype from = 0;
+        for (qsizetype at = random.bounded(3); at + length <= before.size();
+             at += length + 1 + random.bounded(2 * length + 2)) {
+            ranges.push_back({at, length});
+            after += before.mid(from, at - from) + (ranges.size() == 1 ? first : rest);
+            from = at + length;
+        }
+        after += before.mid(from);
+        const auto textOf = [&](qsizetype i) { return QByteArrayView(i == 0 ? first : rest); };
+        buffer.replaceRanges(ranges, textOf);
+        checkSame(buffer, after);
+        // The record tells where each text lies now and what it replaced.
+        const std::span<const TextBuffer::Range> filled = buffer.lastEditRanges();
+        QCOMPARE(filled.size(), ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            QCOMPARE(buffer.copy(filled[i].start, filled[i].length), textOf(qsizetype(i)));
+            QCOMPARE(buffer.lastEditRemoved(qsizetype(i)),
+                QByteArrayView(before).sliced(ranges[i].start, ranges[i].length));
+        }
+        buffer.undo();
+        checkSame(buffer, before);
+        buffer.undo();
+        checkSame(buffer, after);
+        // An edit after it, where the gap was left, and its undo.
+        buffer.replace(buffer.length() / 3, 2, "\nnew");
+        QByteArray edited = after;
+        edited.replace(after.size() / 3, 2, "\nnew");
+        checkSame(buffer, edited);
+        buffer.undo();
+        checkSame(buffer, after);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestTextBuffer::piecesSplitAtTheGap()

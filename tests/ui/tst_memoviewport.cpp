@@ -205,6 +205,20 @@ void TestMemoViewport::horizontalReachIsTheWidestLine_data()
         << big << 9.75 << QStringList{"all E W"};
     QTest::newRow("replace all widens a megabyte, then undone")
         << big << 9.75 << QStringList{"all E W", "undo"};
+    // A narrower text leaves every other line no wider: only the widest are measured,
+    // and an undo brings back the widths from before, a redo those after.
+    QTest::newRow("replace all narrows the widest of a megabyte, then undone")
+        << big << 9.75 << QStringList{"all W i", "undo"};
+    QTest::newRow("replace all narrows the widest of a megabyte, undone and redone")
+        << big << 9.75 << QStringList{"all W i", "undo", "undo"};
+    QTest::newRow("replace all narrows lines of a megabyte but not the widest")
+        << big << 9.75 << QStringList{"all E e"};
+    QTest::newRow("replace all narrows, then an edit, then undone")
+        << QByteArray(wide + "\n" + mid + "\n" + narrow) << 9.75
+        << QStringList{"all W i", "caret 1", "type " + QString(150, 'W'), "undo"};
+    // A tab's advance depends on where it starts: a narrower text before it may not
+    // narrow the line, and the lines holding one are measured.
+    QTest::newRow("replace all by a tab in a megabyte") << big << 9.75 << QStringList{"all W \t"};
     QTest::newRow("replace all joins the lines of a megabyte")
         << big << 9.75 << QStringList{"all \n _"};
     // More lines with more bytes than the widest line has than the editor remembers.

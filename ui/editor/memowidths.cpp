@@ -178,6 +178,12 @@ void MemoWidths::setFont(const ByteFont *font)
 
 void MemoWidths::reset()
 {
+    m_beforeRanges.reset();
+    forgetAll();
+}
+
+void MemoWidths::forgetAll()
+{
     m_later.stop();
     m_provisional = 0;
     m_known = false;
@@ -200,7 +206,7 @@ int MemoWidths::widest()
             // Replace All shortens every widest line): a long text is measured again once
             // the window has painted, the bound, which no line passes, standing in.
             const int bound = std::max(m_bound, top == m_widest.end() ? 0 : top->width);
-            reset();
+            forgetAll();
             m_provisional = bound;
             m_later.start();
             return bound;
@@ -305,6 +311,7 @@ void MemoWidths::measureSpan(qsizetype first, qsizetype end)
 
 void MemoWidths::replaced(qsizetype first, qsizetype oldCount, qsizetype newCount)
 {
+    m_beforeRanges.reset();
     if (!m_known)
         return;
     const qsizetype shift = newCount - oldCount;
@@ -316,10 +323,111 @@ void MemoWidths::replaced(qsizetype first, qsizetype oldCount, qsizetype newCoun
     measureSpan(first, first + newCount);
 }
 
-void MemoWidths::replacedRanges(std::span<const TextBuffer::Range> ranges)
+std::optional<MemoWidths::Known> MemoWidths::known(qsizetype length, size_t ranges) const
 {
     if (!m_known)
+        return std::nullopt;
+    return Known{m_widest, m_bound, m_least, length, ranges};
+}
+
+void MemoWidths::replacedRanges(const TextDocument::Change &change)
+{
+    const qsizetype lengthBefore
+        = m_buffer->length() - (change.insertedLength - change.removedLength);
+    if (change.undo && restoreBefore(change, lengthBefore))
         return;
+    std::optional<Known> before = known(lengthBefore, change.ranges.size());
+    if (!m_known) {
+        m_beforeRanges.reset();
+        return;
+    }
+    if (noneWider(change))
+        measureKeptHolding(change.ranges);
+    else
+        measureHolding(change.ranges);
+    m_beforeRanges = std::move(before);
+}
+
+bool MemoWidths::restoreBefore(const TextDocument::Change &change, qsizetype lengthBefore)
+{
+    // An undo reverses the last edit; with nothing else told since the Replace All, it
+    // brings back the very text whose widths were kept.
+    if (!m_beforeRanges || m_beforeRanges->length != m_buffer->length()
+        || m_beforeRanges->ranges != change.ranges.size())
+        return false;
+    std::optional<Known> now = known(lengthBefore, change.ranges.size());
+    forgetAll();
+    m_widest = std::move(m_beforeRanges->widest);
+    m_bound = m_beforeRanges->bound;
+    m_least = m_beforeRanges->least;
+    m_known = true;
+    m_beforeRanges = std::move(now);
+    return true;
+}
+
+int MemoWidths::widthOf(QByteArrayView bytes) const
+{
+    int width = 0;
+    for (const char c : bytes)
+        width += m_font->advance(uchar(c));
+    return width;
+}
+
+bool MemoWidths::noneWider(const TextDocument::Change &change) const
+{
+    if (!change.textOf)
+        return false;
+    // Replace All puts one text in most places over bytes that are mostly the same:
+    // each is measured when it differs from the one before.
+    QByteArrayView lastText;
+    QByteArrayView lastRemoved;
+    int textWidth = 0;
+    int removedWidth = 0;
+    for (qsizetype i = 0; i < qsizetype(change.ranges.size()); ++i) {
+        const QByteArrayView text = (*change.textOf)(i);
+        const QByteArrayView removed = m_buffer->lastEditRemoved(i);
+        if (i == 0 || text.data() != lastText.data() || text.size() != lastText.size()) {
+            if (text.contains('\t'))
+                return false;
+            textWidth = widthOf(text);
+            lastText = text;
+        }
+        if (i == 0 || removed != lastRemoved) {
+            if (removed.contains('\t'))
+                return false;
+            removedWidth = widthOf(removed);
+            lastRemoved = removed;
+        }
+        if (textWidth > removedWidth)
+            return false;
+    }
+    return true;
+}
+
+void MemoWidths::measureKeptHolding(std::span<const TextBuffer::Range> ranges)
+{
+    // Between tabs the widths add up and a tab only moves on to its stop, so a line none
+    // of whose pieces grew is no wider than before: the bound on the lines not kept
+    // holds, and only the kept lines that hold a range need their widths again.
+    const qsizetype lines = m_buffer->lineCount();
+    bool changed = false;
+    for (Entry &e : m_widest) {
+        const qsizetype start = m_buffer->lineStart(e.line);
+        const qsizetype end
+            = e.line + 1 < lines ? m_buffer->lineStart(e.line + 1) : m_buffer->length() + 1;
+        const auto at = std::lower_bound(ranges.begin(), ranges.end(), start,
+            [](const TextBuffer::Range &r, qsizetype offset) { return r.start < offset; });
+        if (at != ranges.end() && at->start < end) {
+            e.width = m_layout->lineWidth(e.line);
+            changed = true;
+        }
+    }
+    if (changed && m_widest.size() == Kept)
+        updateLeast();
+}
+
+void MemoWidths::measureHolding(std::span<const TextBuffer::Range> ranges)
+{
     // The ranges come in increasing order: each one's line is found from the last one's,
     // a few lines on, instead of from the whole index.
     std::vector<qsizetype> lines;
@@ -346,6 +454,7 @@ void MemoWidths::replacedRanges(std::span<const TextBuffer::Range> ranges)
 
 void MemoWidths::grew(qsizetype line, int delta)
 {
+    m_beforeRanges.reset();
     if (!m_known)
         return;
     for (Entry &e : m_widest) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/text/textbuffer.h"
+#include "core/text/textdocument.h"
 
 #include <QTimer>
 #include <QtGlobal>
@@ -40,9 +41,11 @@ public:
     int widest();
     // Lines [first, first + oldCount) became [first, first + newCount).
     void replaced(qsizetype first, qsizetype oldCount, qsizetype newCount);
-    // Each of the ranges (increasing offsets) was replaced within its line, no line
-    // break coming or going: only the lines holding them are measured again.
-    void replacedRanges(std::span<const TextBuffer::Range> ranges);
+    // Each of the change's ranges (Replace All, or its undo) was replaced within its
+    // line, no line break coming or going: only the lines holding them can have changed,
+    // and none grew when no new text is wider than the one it replaced. The undo of a
+    // Replace All puts back the widths from before it.
+    void replacedRanges(const TextDocument::Change &change);
     // Some line reaches x: while the whole is not yet measured, the width is at least
     // that, so that a caret there can be scrolled to.
     void reaches(int x);
@@ -63,6 +66,28 @@ private:
     };
 
     class Widest;
+    // What is known of the widths of one text: the widest lines, the bound on the rest.
+    struct Known {
+        std::vector<Entry> widest;
+        int bound = 0;
+        int least = 0;
+        // The length of the text they are the widths of, and how many ranges changed it
+        // into the text that followed (for a check that an undo reverses that change).
+        qsizetype length = 0;
+        size_t ranges = 0;
+    };
+    std::optional<Known> known(qsizetype length, size_t ranges) const;
+    // Puts back the widths from before the Replace All that the undo reverses.
+    bool restoreBefore(const TextDocument::Change &change, qsizetype lengthBefore);
+    // Whether no range's new text is wider than the bytes it replaced, neither holding a
+    // tab: then no line grew.
+    bool noneWider(const TextDocument::Change &change) const;
+    int widthOf(QByteArrayView bytes) const;
+    // The remembered widest lines that hold one of ranges, measured again.
+    void measureKeptHolding(std::span<const TextBuffer::Range> ranges);
+    // Every line holding one of ranges, measured again.
+    void measureHolding(std::span<const TextBuffer::Range> ranges);
+    void forgetAll();
 
     void measureAll();
     // The widest of the first lines, while the whole is measured later.
@@ -106,4 +131,6 @@ private:
     // The width told while the whole waits to be measured.
     int m_provisional = 0;
     std::function<void()> m_measured;
+    // The widths from before the last Replace All, while nothing else has changed since.
+    std::optional<Known> m_beforeRanges;
 };

@@ -202,7 +202,7 @@ void TMemo::lineWidthsChanged(const TextDocument::Change &change)
     const qsizetype lines = m_buffer.lineCount();
     if (!change.ranges.empty() && !change.rangesMovedLines) {
         // Replace All within lines: only the lines it replaced in changed width.
-        m_widths.replacedRanges(change.ranges);
+        m_widths.replacedRanges(change);
     } else if (first == last && !change.linesChanged && m_buffer.lineLength(first) >= LongLine) {
         // Measuring a very long line from the change to its end could take milliseconds
         // on every key: it grows by at most what came in (a tab as a whole stop).
