@@ -2,6 +2,7 @@
 #include "core/file/qemudisk.h"
 
 #include "core/file/imageusers.h"
+#include "core/file/mtoolsvolume.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -238,13 +238,12 @@ FileError QemuDisk::startDaemon(Access access)
     m_daemon = std::make_unique<QProcess>();
     m_daemon->setProcessChannelMode(QProcess::MergedChannels);
     m_daemon->setStandardInputFile(QProcess::nullDevice());
-    const pid_t parent = ::getpid();
-    // The daemon ends, flushing the disk and unmounting its view, when this process does.
-    m_daemon->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-    });
+    // The daemon does not end with this process: an mtools run this process started may
+    // still be writing through the view. The guardian ends it once the view is idle, and
+    // its watcher if the guardian is gone too.
+    m_guardian.prepare();
+    m_daemon->setChildProcessModifier(m_guardian.daemonSetUp(rawView(), m_folder->path(),
+        stopTimeoutMs / 1000, MtoolsVolume::timeoutMs(0), program(kFusermount)));
     m_daemon->start(program(kDaemon),
         {QStringLiteral("--blockdev"), json(disk), QStringLiteral("--export"), json(exported)});
     // Starting the program is bounded on its own; showing the disk by startTimeoutMs.
@@ -261,7 +260,7 @@ FileError QemuDisk::startDaemon(Access access)
 void QemuDisk::startGuardian()
 {
     m_guardian.start(rawView(), m_folder->path(), m_daemon->processId(), stopTimeoutMs / 1000,
-        program(kFusermount));
+        MtoolsVolume::timeoutMs(0), program(kFusermount));
 }
 
 bool QemuDisk::isMounted() const

@@ -18,11 +18,11 @@
 //
 // The export lives only as long as this object is open; a read-only one is told to end
 // when it closes and is finished in the background (its daemon has nothing to flush), at
-// the latest before the next export starts and when the application ends. The daemon is
-// told to end with
-// this process (and then unmounts itself), and a guardian (ViewGuardian), in a session of
-// its own, unmounts the view when this process ends without closing it (kill -9); a view
-// left by an earlier crash is unmounted by the next open. Every helper run is bounded: one
+// the latest before the next export starts and when the application ends. When this
+// process ends without closing it (kill -9), a guardian (ViewGuardian), in a session of
+// its own, lets an mtools run still writing through the view finish, then stops the
+// daemon and unmounts the view; a view left by an earlier crash is unmounted by the next
+// open. Every helper run is bounded: one
 // that hangs is ended by its process id and reported.
 class QemuDisk {
 public:

@@ -260,6 +260,19 @@ QByteArray childrenOf(qint64 pid)
     return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed() : QByteArray();
 }
 
+// The process id of a process that a process has started and that runs the program
+// named; 0 when none does.
+pid_t childRunning(qint64 pid, const QByteArray &program)
+{
+    for (const QByteArray &child : childrenOf(pid).split(' ')) {
+        QFile comm("/proc/" + child + "/comm");
+        if (!child.isEmpty() && comm.open(QIODevice::ReadOnly)
+            && comm.readAll().trimmed() == program)
+            return pid_t(child.toInt());
+    }
+    return 0;
+}
+
 bool viewMounted(const QString &marker)
 {
     QFile mounts("/proc/mounts");
@@ -402,24 +415,32 @@ void TestContainerDisk::killedSave()
 void TestContainerDisk::killedAnyMoment_data()
 {
     QTest::addColumn<QString>("mode"); // load or save
-    QTest::addColumn<QString>("moment"); // daemon: started; view: mounted; end: not killed
+    // daemon: started; view: mounted; an mtools program: running; end: not killed
+    QTest::addColumn<QString>("moment");
     QTest::addColumn<int>("delayMs"); // after the moment
+    QTest::addColumn<bool>("guardianToo"); // its guardian killed as well
     QTest::newRow("load, its daemon starting") << "load"
-                                               << "daemon" << 0;
+                                               << "daemon" << 0 << false;
     QTest::newRow("load, its view mounted") << "load"
-                                            << "view" << 0;
+                                            << "view" << 0 << false;
     QTest::newRow("load, reading") << "load"
-                                   << "view" << 3;
+                                   << "view" << 3 << false;
     QTest::newRow("load, to the program's end") << "load"
-                                                << "end" << 0;
+                                                << "end" << 0 << false;
     QTest::newRow("save, its daemon starting") << "save"
-                                               << "daemon" << 0;
+                                               << "daemon" << 0 << false;
     QTest::newRow("save, its view mounted") << "save"
-                                            << "view" << 0;
+                                            << "view" << 0 << false;
     QTest::newRow("save, writing") << "save"
-                                   << "view" << 20;
+                                   << "view" << 20 << false;
     QTest::newRow("save, later") << "save"
-                                 << "view" << 60;
+                                 << "view" << 60 << false;
+    QTest::newRow("save, its temporary entry being written") << "save"
+                                                             << "mcopy" << 0 << false;
+    QTest::newRow("save, its temporary entry being removed") << "save"
+                                                             << "mdel" << 0 << false;
+    QTest::newRow("save, with its guardian") << "save"
+                                             << "mcopy" << 0 << true;
 }
 
 // The load and save code in a child process, killed (SIGKILL) from outside at a moment of
@@ -430,6 +451,7 @@ void TestContainerDisk::killedAnyMoment()
     QFETCH(QString, mode);
     QFETCH(QString, moment);
     QFETCH(int, delayMs);
+    QFETCH(bool, guardianToo);
     const Made made = makeContainer(*m_dir, Container::Qcow2);
     QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
     qputenv("BOOTPAD_DRIVE_C", QFile::encodeName(made.disk));
@@ -450,12 +472,20 @@ void TestContainerDisk::killedAnyMoment()
         QElapsedTimer timer;
         timer.start();
         while (child.state() == QProcess::Running && timer.elapsed() < 60000
-            && (moment == "daemon" ? childrenOf(child.processId()).isEmpty() : !viewMounted(tmp))) {
+            && (moment == "daemon"     ? childrenOf(child.processId()).isEmpty()
+                    : moment == "view" ? !viewMounted(tmp)
+                                       : !childRunning(child.processId(), moment.toLatin1()))) {
             ::usleep(200);
         }
         QCOMPARE(child.state(), QProcess::Running);
         if (delayMs > 0)
             ::usleep(useconds_t(delayMs) * 1000);
+        // The guardian's end too leaves nothing behind.
+        if (guardianToo) {
+            const pid_t guardian = childRunning(child.processId(), "bootpad-guard");
+            QVERIFY(guardian > 0);
+            ::kill(guardian, SIGKILL);
+        }
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
         const QStringList left = leftBehindAfterWaiting(m_dir->path());
@@ -465,18 +495,9 @@ void TestContainerDisk::killedAnyMoment()
     QVERIFY2(check.isEmpty(), qPrintable(check));
     const QByteArray config = readBack(made.disk, "CONFIG.SYS");
     QVERIFY2(config == kConfig || config == kNewConfig, config.constData());
+    // An mtools run the kill left orphaned finished its work through the view: the FAT
+    // is sound and the next save goes through.
     const FileError next = saved("C:\\CONFIG.SYS", "FILES=10\r\n");
-    if (mode == "save" && next.kind == FileError::Kind::ImageDamaged) {
-        // Known weakness: the daemon ends with the killed program while an mtools run it
-        // started may still be writing the temporary entry through the view, and that run
-        // is cut short. The file stays whole; the next save finds the FAT unsound and
-        // refuses, writing nothing.
-        qWarning("the kill cut an mtools run short: %s", qPrintable(next.detail));
-        QCOMPARE(readBack(made.disk, "CONFIG.SYS"), config);
-        const QString after = qemuImgCheck(made.disk);
-        QVERIFY2(after.isEmpty(), qPrintable(after));
-        return;
-    }
     QCOMPARE(next, FileError());
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), QByteArray("FILES=10\r\n"));
 }
@@ -551,7 +572,8 @@ void TestContainerDisk::deadViewIsUnmounted()
         view = disk.rawView();
         QVERIFY(QFile::exists(view));
         const QStringList running = leftBehind(m_dir->path());
-        QCOMPARE(running.size(), 3); // the view, the daemon and its guardian
+        // The view, the daemon, its guardian and its watcher.
+        QCOMPARE(running.size(), 4);
         QString pid;
         for (const QString &process : running.filter("process ")) {
             QFile comm("/proc/" + process.mid(8) + "/comm");
