@@ -571,9 +571,10 @@ void TestContainerDisk::deadViewIsUnmounted()
         QCOMPARE(disk.open(QemuDisk::Access::Read).kind, FileError::Kind::None);
         view = disk.rawView();
         QVERIFY(QFile::exists(view));
+        // The view, the daemon, its guardian and its watcher; the watcher moves into the
+        // view's folder on its own schedule, so it is waited for.
+        QTRY_COMPARE(leftBehind(m_dir->path()).size(), 4);
         const QStringList running = leftBehind(m_dir->path());
-        // The view, the daemon, its guardian and its watcher.
-        QCOMPARE(running.size(), 4);
         QString pid;
         for (const QString &process : running.filter("process ")) {
             QFile comm("/proc/" + process.mid(8) + "/comm");
