@@ -3,8 +3,9 @@
 // work in the same run, the two in turns, each run a child process of its own so that its
 // memory is its own: opening 90 MB of config lines and a 20 MB single line until the
 // window has painted them, against reading the file and counting its lines;
-// the peak memory of the 90 MB open against the file's size plus a bare Qt window's; and
-// the peak memory of a file refused for its index at a limit, against the editor's window
+// the peak memory of the 90 MB open against the file's size plus a bare Qt window's;
+// opening 1 GB against reading it and counting its lines, as for 90 MB; and the peak
+// memory of a file refused for its index at a limit, against the editor's window
 // without a file plus the first megabyte it read.
 
 #include "benchutil.h"
@@ -19,11 +20,17 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 BigFile = 90 * 1000 * 1000;
+constexpr qint64 HugeFile = 1000 * 1000 * 1000;
+constexpr int HugePieces = 10;
+constexpr int HugeRuns = 3;
 constexpr qint64 LongLine = 20 * 1000 * 1000;
 constexpr qint64 RefusedFile = qint64(256) << 20;
 constexpr int Runs = 7;
@@ -53,17 +60,31 @@ void idle()
     QCoreApplication::processEvents();
 }
 
-// The baseline: the file read a megabyte at a time, and its lines counted.
+// The baseline: the whole file read into memory that stays, as the editor's text does,
+// a megabyte at a time, and its lines counted as each megabyte arrives.
 Bench::Sample plainRead(const QString &path)
 {
     return Bench::measure([&] {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        std::vector<char> buffer(1 << 20);
+        struct stat st { };
+        ::fstat(fd, &st);
+        const auto size = size_t(st.st_size);
+        std::unique_ptr<char[]> text(new char[size + 1]);
+        // Large pages where the system offers them, as any program reading a large file
+        // into memory would ask for: one fault for each 2 MiB instead of each 4 KiB.
+        const auto page = uintptr_t(2) << 20;
+        const auto from = (reinterpret_cast<uintptr_t>(text.get()) + page - 1) & ~(page - 1);
+        const auto to = (reinterpret_cast<uintptr_t>(text.get()) + size) & ~(page - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
         qint64 lines = 1;
-        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            lines += std::count(buffer.data(), buffer.data() + n, '\n');
+        size_t length = 0;
+        for (ssize_t n; length < size
+             && (n = ::read(fd, text.get() + length, std::min<size_t>(1 << 20, size - length))) > 0;
+             length += size_t(n))
+            lines += std::count(text.get() + length, text.get() + length + n, '\n');
         ::close(fd);
-        volatile qint64 keep = lines;
+        volatile qint64 keep = lines + text[length / 2];
         Q_UNUSED(keep);
     });
 }
@@ -138,7 +159,29 @@ int main(int argc, char **argv)
     const Bench::Figure bare = Bench::medianChild("bare", big, 3);
     Bench::row("  its peak memory (vs the file + a bare window)", open.ours.mib,
         double(BigFile) / (1 << 20) + bare.mib, "MiB", 1.5);
+
+    // Linear: a file eleven times as large stays as close to the floor. Made of the same
+    // lines, appended a piece at a time so that it is never whole in memory here.
+    const QString huge = dir.filePath("config-1000.sys");
+    {
+        const QByteArray piece = Bench::configLikeText(HugeFile / HugePieces);
+        QFile f(huge);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(huge));
+        for (int i = 0; i < HugePieces; ++i)
+            f.write(piece);
+        // On disk before the clock starts, so that no opening shares the machine with
+        // the writing of a gigabyte.
+        f.flush();
+        ::fsync(f.handle());
+    }
     QFile::remove(big);
+    // Against the same floor at the same size: on a virtual machine the system's clearing
+    // of fresh memory alone costs more for each megabyte of a gigabyte than of 90 MB.
+    const Bench::ChildPair hugeOpen = Bench::childrenInTurns("open", "read", huge, HugeRuns);
+    QFile::remove(huge);
+    Bench::timeRow("open 1 GB until painted (vs read + count lines)", hugeOpen.ours.sample(),
+        hugeOpen.baseline.sample(), 1.5);
 
     const QString line = dir.filePath("line-20.txt");
     Bench::writeFile(line, singleLine(LongLine));

@@ -37,12 +37,19 @@ void LineReader::begin(qint64 size)
 void LineReader::readyFor(qsizetype needed)
 {
     // The first stretch is faulted in page by page as it is written, which for a small
-    // file (or one refused at its first piece) is all there is; after that, stretches of
+    // file (or one refused at its first piece) is all there is. After that, where the
+    // system offers 2 MiB pages, the rest faults in one such page at a time as it is
+    // written, each cleared just before the text lands in it; elsewhere stretches of
     // Step bytes are made ready in one go ahead of the text.
     constexpr qsizetype First = 1 << 20;
     constexpr qsizetype Step = 8 << 20;
     if (needed <= std::max(m_ready, First) || needed > m_bytes.capacity())
         return;
+    if (LargeMemory::largePagesOffered()) {
+        LargeMemory::adviseLargePages(m_bytes.data() + First, m_bytes.capacity() - First);
+        m_ready = m_bytes.capacity();
+        return;
+    }
     const qsizetype from = std::max(m_ready, First);
     const qsizetype to = std::min(m_bytes.capacity(), std::max(needed, from) + Step);
     LargeMemory::prepare(m_bytes.data() + from, to - from);
@@ -94,7 +101,8 @@ void LineReader::reserveBreaks(qsizetype pieceLength)
     const qsizetype room = expected + expected / 16 + pieceLength + 16;
     m_breaks.reserve(size_t(room));
     constexpr auto entry = qsizetype(sizeof(std::uint32_t));
-    LargeMemory::prepare(m_breaks.data(), room * entry, expected * entry);
+    LargeMemory::prepare(
+        m_breaks.data(), room * entry, LargeMemory::largePagesOffered() ? 0 : expected * entry);
 }
 
 LineText LineReader::take()

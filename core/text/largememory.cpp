@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace LargeMemory {
 
@@ -29,18 +31,45 @@ size_t pagesUpTo(void *first, void *data, qsizetype bytes)
 
 } // namespace
 
+bool largePagesOffered()
+{
+    // "always [madvise] never": the choice in brackets.
+    static const bool offered = [] {
+        std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+        if (!f)
+            return false;
+        char line[128] = {};
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        return read && (std::strstr(line, "[always]") || std::strstr(line, "[madvise]"));
+    }();
+    return offered;
+}
+
+void adviseLargePages(void *data, qsizetype bytes)
+{
+    constexpr qsizetype Large = 1 << 20;
+    if (bytes < Large)
+        return;
+        // Advice: a system without it simply faults the pages in as they are used.
+#ifdef MADV_HUGEPAGE
+    void *start = firstPage(data);
+    if (const size_t length = pagesUpTo(start, data, bytes))
+        ::madvise(start, length, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+#endif
+}
+
 void prepare(void *data, qsizetype bytes, qsizetype filled)
 {
     constexpr qsizetype Large = 1 << 20;
     if (bytes < Large)
         return;
-    void *start = firstPage(data);
-    // Both are advice: a system without them simply faults the pages in as they are used.
-#ifdef MADV_HUGEPAGE
-    if (const size_t length = pagesUpTo(start, data, bytes))
-        ::madvise(start, length, MADV_HUGEPAGE);
-#endif
+    adviseLargePages(data, bytes);
+    // Advice as well: without it the pages fault in as they are used.
 #ifdef MADV_POPULATE_WRITE
+    void *start = firstPage(data);
     if (const size_t length = pagesUpTo(start, data, std::min(filled, bytes)))
         ::madvise(start, length, MADV_POPULATE_WRITE);
 #endif

@@ -18,6 +18,15 @@ inline void prepare(void *data, qsizetype bytes)
     prepare(data, bytes, bytes);
 }
 
+// Whether the system backs memory advised for it with 2 MiB pages. Then fresh memory
+// written in order costs one fault for each 2 MiB, and is better left to fault in as it
+// is written, while the cleared page is still in the cache, than faulted in ahead.
+bool largePagesOffered();
+
+// Advises a large, freshly allocated block to be backed by 2 MiB pages, faulting nothing
+// in. Small blocks are left alone.
+void adviseLargePages(void *data, qsizetype bytes);
+
 // Reserves room for count elements and prepares it as above.
 template <class T> void reserve(std::vector<T> &v, size_t count)
 {

@@ -15,6 +15,13 @@
 #include <tmmintrin.h>
 #define BOOTPAD_BYTE_SHUFFLE
 #endif
+#if defined(BOOTPAD_BYTE_SHUFFLE) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BOOTPAD_WIDE_VECTORS
+// The 64-byte vectors with their byte compress and expand, and the bit gathers of BMI2.
+#define BOOTPAD_WIDE_TARGET                                                                        \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#endif
 
 namespace LineBreaks {
 
@@ -275,6 +282,83 @@ __attribute__((target("ssse3"))) qsizetype toFileShuffled(
 }
 #endif
 
+#ifdef BOOTPAD_WIDE_VECTORS
+bool wideAllowed = true;
+
+bool hasWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
+        && __builtin_cpu_supports("bmi2");
+    return has && wideAllowed;
+}
+
+// fromFile over whole 64-byte blocks, each packed in one step with the swallowed LFs left
+// out. The packed bytes end at or before the end of the block they come from, so in
+// place a store never reaches input not yet loaded. The offsets of the '\n' bytes go to
+// breakOut, sixteen slots at a time, which needs room for one per byte and sixteen more.
+BOOTPAD_WIDE_TARGET qsizetype fromFileWide(const char *in, qsizetype whole, char *out,
+    bool &afterCr, std::uint32_t *&breakOut, qsizetype base)
+{
+    const __m512i cr = _mm512_set1_epi8(Cr);
+    const __m512i lf = _mm512_set1_epi8(Lf);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < whole; i += 64) {
+        const __m512i block = _mm512_loadu_si512(in + i);
+        const std::uint64_t crs = _mm512_cmpeq_epi8_mask(block, cr);
+        const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(block, lf);
+        const std::uint64_t keep = ~(lfs & ((crs << 1) | std::uint64_t(afterCr)));
+        afterCr = (crs >> 63) != 0;
+        const __m512i converted = _mm512_mask_mov_epi8(block, crs, lf);
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keep, converted));
+        if (breakOut) {
+            // Where the line ends land among the kept bytes.
+            const std::uint64_t ends = _pext_u64((crs | lfs) & keep, keep);
+            const __m512i at = _mm512_add_epi32(lanes, _mm512_set1_epi32(int(base + o)));
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const auto marks = __mmask16(ends >> (16 * quarter));
+                const __m512i offsets = _mm512_add_epi32(at, _mm512_set1_epi32(16 * quarter));
+                _mm512_storeu_si512(breakOut, _mm512_maskz_compress_epi32(marks, offsets));
+                breakOut += std::popcount(unsigned(marks));
+            }
+        }
+        o += std::popcount(keep);
+    }
+    return o;
+}
+
+// toFile over whole 32-byte blocks: each byte is paired with a CR before it, and the
+// pairs are packed in one step keeping the CR only before an LF. out needs 64 bytes of
+// room at each block, which 2 * n bytes give.
+BOOTPAD_WIDE_TARGET qsizetype toFileWide(const char *in, qsizetype whole, char *out)
+{
+    alignas(64) static constexpr std::array<char, 64> pairIndex = [] {
+        std::array<char, 64> index{};
+        for (int i = 0; i < 64; ++i)
+            index[size_t(i)] = char(i / 2);
+        return index;
+    }();
+    const __m512i pairs = _mm512_load_si512(pairIndex.data());
+    const __m512i cr = _mm512_set1_epi8(Cr);
+    const __m256i lf = _mm256_set1_epi8(Lf);
+    constexpr std::uint64_t Even = 0x5555555555555555;
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < whole; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+        const std::uint32_t lfs = _mm256_cmpeq_epi8_mask(block, lf);
+        // Only the low half's bytes are picked: the upper half of the cast is never read.
+        const __m512i doubled = _mm512_maskz_permutexvar_epi8(
+            ~std::uint64_t(0), pairs, _mm512_castsi256_si512(block));
+        const __m512i withCr = _mm512_mask_mov_epi8(doubled, Even, cr);
+        const std::uint64_t keep = ~Even | _pdep_u64(lfs, Even);
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keep, withCr));
+        o += 32 + std::popcount(lfs);
+    }
+    return o;
+}
+#endif
+
 #ifdef BOOTPAD_SSE2
 // fromFile over whole blocks with plain SSE2: each block stored whole, or, with
 // swallowed LFs, as the stretches between them, each over the tail of the one before.
@@ -357,9 +441,8 @@ qsizetype toFileBlocks(const char *in, qsizetype n, qsizetype whole, char *out)
 }
 #endif
 
-} // namespace
-
-qsizetype fromFile(
+// fromFile in 16-byte blocks and single bytes.
+qsizetype fromFileNarrow(
     const char *in, qsizetype n, char *out, bool &afterCr, BreakList *breaks, qsizetype base)
 {
     qsizetype whole = 0;
@@ -382,7 +465,7 @@ qsizetype fromFile(
             // Room for a break at every byte, given back afterwards.
             const size_t had = breaks ? breaks->size() : 0;
             if (breaks)
-                breaks->resize(had + size_t(whole) + 8);
+                breaks->resize(had + size_t(whole) + 16);
             std::uint32_t *breakOut = breaks ? breaks->data() + had : nullptr;
             o = fromFileShuffled(in, whole, out, afterCr, breakOut, base);
             if (breaks)
@@ -406,7 +489,8 @@ qsizetype fromFile(
     return o;
 }
 
-qsizetype toFile(const char *in, qsizetype n, char *out)
+// toFile in 16-byte blocks and single bytes.
+qsizetype toFileNarrow(const char *in, qsizetype n, char *out)
 {
     qsizetype whole = 0;
     qsizetype o = 0;
@@ -425,6 +509,49 @@ qsizetype toFile(const char *in, qsizetype n, char *out)
         out[o++] = in[i];
     }
     return o;
+}
+
+} // namespace
+
+qsizetype fromFile(
+    const char *in, qsizetype n, char *out, bool &afterCr, BreakList *breaks, qsizetype base)
+{
+#ifdef BOOTPAD_WIDE_VECTORS
+    if (n >= 64 && hasWideVectors()) {
+        const qsizetype whole = n / 64 * 64;
+        // Room for a break at every byte, given back afterwards.
+        const size_t had = breaks ? breaks->size() : 0;
+        if (breaks)
+            breaks->resize(had + size_t(whole) + 16);
+        std::uint32_t *breakOut = breaks ? breaks->data() + had : nullptr;
+        const qsizetype o = fromFileWide(in, whole, out, afterCr, breakOut, base);
+        if (breaks)
+            breaks->resize(size_t(breakOut - breaks->data()));
+        return o + fromFileNarrow(in + whole, n - whole, out + o, afterCr, breaks, base + o);
+    }
+#endif
+    return fromFileNarrow(in, n, out, afterCr, breaks, base);
+}
+
+qsizetype toFile(const char *in, qsizetype n, char *out)
+{
+#ifdef BOOTPAD_WIDE_VECTORS
+    if (n >= 32 && hasWideVectors()) {
+        const qsizetype whole = n / 32 * 32;
+        const qsizetype o = toFileWide(in, whole, out);
+        return o + toFileNarrow(in + whole, n - whole, out + o);
+    }
+#endif
+    return toFileNarrow(in, n, out);
+}
+
+void allowWideVectors(bool allow)
+{
+#ifdef BOOTPAD_WIDE_VECTORS
+    wideAllowed = allow;
+#else
+    Q_UNUSED(allow);
+#endif
 }
 
 void allowByteShuffle(bool allow)

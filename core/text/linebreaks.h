@@ -28,5 +28,8 @@ qsizetype toFile(const char *in, qsizetype n, char *out);
 // Whether fromFile and toFile may use the processor's byte shuffle where it has one (the
 // default); off, they take the plain 16-byte path every x86-64 processor has. For tests.
 void allowByteShuffle(bool allow);
+// Whether they may use the processor's 64-byte vectors where it has them (the default);
+// off, they take the 16-byte paths. For tests.
+void allowWideVectors(bool allow);
 
 } // namespace LineBreaks

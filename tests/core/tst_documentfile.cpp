@@ -74,6 +74,28 @@ QByteArray randomText(QRandomGenerator &random, const QByteArray &alphabet, qsiz
     return text;
 }
 
+// The widest vectors the line-break conversions may use; each narrower path is what a
+// processor without the wider one takes.
+enum Vectors { WideVectors, ByteShuffle, PlainBlocks };
+
+const char *vectorsName(int vectors)
+{
+    return vectors == WideVectors ? "wide vectors"
+        : vectors == ByteShuffle  ? "byte shuffle"
+                                  : "plain blocks";
+}
+
+// Limits the conversions to vectors until the returned guard ends.
+auto allowVectors(int vectors)
+{
+    LineBreaks::allowWideVectors(vectors == WideVectors);
+    LineBreaks::allowByteShuffle(vectors != PlainBlocks);
+    return qScopeGuard([] {
+        LineBreaks::allowWideVectors(true);
+        LineBreaks::allowByteShuffle(true);
+    });
+}
+
 } // namespace
 
 void TestDocumentFile::fileForm_data()
@@ -163,7 +185,7 @@ void TestDocumentFile::everyByteButBreaksRoundTrips()
 void TestDocumentFile::blockConversionsMatchByteRule_data()
 {
     QTest::addColumn<QByteArray>("alphabet");
-    QTest::addColumn<bool>("byteShuffle");
+    QTest::addColumn<int>("vectors");
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte.append(char(b));
@@ -175,11 +197,9 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
         {"every byte, breaks as often as the rest",
             everyByte + QByteArray(40, '\r') + QByteArray(40, '\n')},
     };
-    for (const bool shuffle : {true, false}) {
-        for (const auto &[name, alphabet] : alphabets) {
-            QTest::addRow("%s, %s", name, shuffle ? "byte shuffle" : "plain blocks")
-                << alphabet << shuffle;
-        }
+    for (const int vectors : {WideVectors, ByteShuffle, PlainBlocks}) {
+        for (const auto &[name, alphabet] : alphabets)
+            QTest::addRow("%s, %s", name, vectorsName(vectors)) << alphabet << vectors;
     }
 }
 
@@ -188,9 +208,8 @@ void TestDocumentFile::blockConversionsMatchByteRule_data()
 void TestDocumentFile::blockConversionsMatchByteRule()
 {
     QFETCH(QByteArray, alphabet);
-    QFETCH(bool, byteShuffle);
-    LineBreaks::allowByteShuffle(byteShuffle);
-    const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
+    QFETCH(int, vectors);
+    const auto restore = allowVectors(vectors);
     QRandomGenerator random(7);
     for (int round = 0; round < 300; ++round) {
         const QByteArray file = randomText(random, alphabet, random.bounded(0, 600));
@@ -216,18 +235,17 @@ void TestDocumentFile::blockConversionsMatchByteRule()
 
 void TestDocumentFile::savedFormAsLineLengthsChange_data()
 {
-    QTest::addColumn<bool>("byteShuffle");
-    QTest::newRow("byte shuffle") << true;
-    QTest::newRow("plain blocks") << false;
+    QTest::addColumn<int>("vectors");
+    for (const int vectors : {WideVectors, ByteShuffle, PlainBlocks})
+        QTest::newRow(vectorsName(vectors)) << vectors;
 }
 
 // Stretches of short lines and of long ones by turns, each a few KiB, so that a
 // conversion that adapts to the lines it has just seen changes its way many times.
 void TestDocumentFile::savedFormAsLineLengthsChange()
 {
-    QFETCH(bool, byteShuffle);
-    LineBreaks::allowByteShuffle(byteShuffle);
-    const auto restore = qScopeGuard([] { LineBreaks::allowByteShuffle(true); });
+    QFETCH(int, vectors);
+    const auto restore = allowVectors(vectors);
     QRandomGenerator random(11);
     for (int round = 0; round < 20; ++round) {
         QByteArray lines;
