@@ -241,6 +241,25 @@ public:
         usable = true;
     }
 
+    // The two places' bytes as the scan compares them, made once for a run of scans.
+    struct Needles {
+#ifdef BOOTPAD_SSE2
+        __m128i a[MaxBytes] = {};
+        __m128i b[MaxBytes] = {};
+#endif
+    };
+    Needles needles() const
+    {
+        Needles made;
+#ifdef BOOTPAD_SSE2
+        for (size_t k = 0; k < firstBytes.size(); ++k)
+            made.a[k] = _mm_set1_epi8(firstBytes[k]);
+        for (size_t k = 0; k < secondBytes.size(); ++k)
+            made.b[k] = _mm_set1_epi8(secondBytes[k]);
+#endif
+        return made;
+    }
+
     // Calls visit(start) for each start in [lo, hi] (increasing when forward, else
     // decreasing) whose bytes at the two places are among theirs, while it returns true;
     // the whole pattern from lo to hi + m lies in piece, whose first byte is at base.
@@ -248,17 +267,19 @@ public:
     bool scan(QByteArrayView piece, qsizetype base, qsizetype lo, qsizetype hi, bool forward,
         Visit &&visit) const
     {
+        return scan(needles(), piece, base, lo, hi, forward, visit);
+    }
+    template <class Visit>
+    bool scan(const Needles &needles, QByteArrayView piece, qsizetype base, qsizetype lo,
+        qsizetype hi, bool forward, Visit &&visit) const
+    {
         const char *data = piece.data() - base;
         const auto at = [&](qsizetype s) {
             return has(firstBytes, data[s + first]) && has(secondBytes, data[s + second]);
         };
 #ifdef BOOTPAD_SSE2
-        __m128i a[MaxBytes] = {};
-        __m128i b[MaxBytes] = {};
-        for (size_t k = 0; k < firstBytes.size(); ++k)
-            a[k] = _mm_set1_epi8(firstBytes[k]);
-        for (size_t k = 0; k < secondBytes.size(); ++k)
-            b[k] = _mm_set1_epi8(secondBytes[k]);
+        const __m128i *a = needles.a;
+        const __m128i *b = needles.b;
         const auto block = [&](qsizetype s) {
             return unsigned(
                 _mm_movemask_epi8(_mm_and_si128(any(load(data + s + first), a, firstBytes.size()),
@@ -281,6 +302,8 @@ public:
                 }
             }
         }
+#else
+        Q_UNUSED(needles);
 #endif
         if (forward) {
             for (qsizetype s = lo; s <= hi; ++s) {
@@ -489,4 +512,73 @@ qsizetype FindMatcher::linearBackward(
             return i;
     }
     return -1;
+}
+
+struct FindMatcher::ForwardScan::State {
+    State(const FindMatcher &matcher, QByteArrayView bytes)
+        : matcher(matcher)
+        , text(matcher, Pieces{bytes, {}})
+        , bytes(bytes)
+    {
+    }
+    const FindMatcher &matcher;
+    const Text text;
+    const QByteArrayView bytes;
+    // Chosen at the first search, as forward() chooses them.
+    const Anchors *anchors = nullptr;
+    Anchors::Needles needles;
+};
+
+FindMatcher::ForwardScan::ForwardScan(const FindMatcher &matcher, QByteArrayView text)
+    : m_state(std::make_unique<State>(matcher, text))
+{
+}
+
+FindMatcher::ForwardScan::~ForwardScan() = default;
+
+// The anchored search of anchoredForward() on one piece, comparing candidates on the
+// bytes directly; it falls back to the same linear scan at the same place.
+qsizetype FindMatcher::ForwardScan::next(qsizetype from, Edge before)
+{
+    State &state = *m_state;
+    const FindMatcher &matcher = state.matcher;
+    const Text &text = state.text;
+    const qsizetype m = matcher.length();
+    const qsizetype n = text.size();
+    if (m == 0 || from < 0 || from >= n)
+        return -1;
+    if (!state.anchors) {
+        state.anchors = &matcher.anchorsFor(text, from);
+        state.needles = state.anchors->needles();
+    }
+    const Anchors &anchors = *state.anchors;
+    if (anchors.impossible)
+        return -1;
+    if (!anchors.usable)
+        return matcher.linearForward(text, from, from, before);
+    const auto *data = reinterpret_cast<const uchar *>(state.bytes.data());
+    const std::array<char16_t, 256> &fold = *matcher.m_fold;
+    const char16_t *pattern = matcher.m_pattern.data();
+    qsizetype compared = 0;
+    qsizetype hit = -1;
+    std::optional<qsizetype> resume;
+    const auto visit = [&](qsizetype s) {
+        compared += m;
+        if (compared > 4 * (s - from) + 64 * m) {
+            resume = s;
+            return false;
+        }
+        for (qsizetype j = 0; j < m; ++j) {
+            if (fold[data[s + j]] != pattern[j])
+                return true;
+        }
+        if (!matcher.qualifiesForward(text, s, from, before))
+            return true;
+        hit = s;
+        return false;
+    };
+    const qsizetype last = n - m;
+    if (from <= last)
+        anchors.scan(state.needles, state.bytes, 0, from, last, true, visit);
+    return resume ? matcher.linearForward(text, from, *resume, before) : hit;
 }

@@ -57,6 +57,23 @@ public:
         return backward(Pieces{text, {}}, maxEnd, after);
     }
 
+    // A run of forward searches over one contiguous text, each usually starting where
+    // the last hit ended, with what a search sets up (the anchors and their byte
+    // vectors) made once for the run. next() finds exactly what forward() finds.
+    class ForwardScan {
+    public:
+        ForwardScan(const FindMatcher &matcher, QByteArrayView text);
+        ~ForwardScan();
+        ForwardScan(const ForwardScan &) = delete;
+        ForwardScan &operator=(const ForwardScan &) = delete;
+
+        qsizetype next(qsizetype from, Edge before = Edge::text());
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+
     // The 63 ASCII word characters: digits, letters and the underscore. Everything else,
     // national letters included, separates words.
     static bool isWordChar(QChar ch);

@@ -23,9 +23,10 @@ qsizetype findReplaceAllHits(const FindMatcher &matcher, QByteArrayView text, qs
         // the original text from resumeAt on.
         qsizetype resumeAt = s + l;
         qsizetype caret = s + firstReplacement.size();
+        FindMatcher::ForwardScan scan(matcher, text);
         for (;;) {
             const bool atStart = caret == 0;
-            const qsizetype hit = matcher.forward(text, resumeAt + (atStart ? 0 : 1),
+            const qsizetype hit = scan.next(resumeAt + (atStart ? 0 : 1),
                 atStart ? FindMatcher::Edge::none() : FindMatcher::Edge::text());
             if (hit < 0)
                 return caret;

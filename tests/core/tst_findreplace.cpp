@@ -839,10 +839,14 @@ void TestFindReplace::searchesAgreeWithThePlainOne()
         const FindMatcher::Pieces pieces{
             QByteArrayView(bytes).first(split), QByteArrayView(bytes).sliced(split)};
         const FindMatcher matcher(find, word, matchCase, page1251());
+        // One run of searches over the whole text, as Replace All makes them.
+        FindMatcher::ForwardScan scan(matcher, bytes);
         for (int k = 0; k < 8; ++k) {
             const qsizetype at = random.bounded(int(bytes.size()) + 1);
             const qsizetype n = text.size();
-            QCOMPARE(matcher.forward(pieces, at), plainForward(text, find, at, word, matchCase));
+            const qsizetype expected = plainForward(text, find, at, word, matchCase);
+            QCOMPARE(matcher.forward(pieces, at), expected);
+            QCOMPARE(scan.next(at), expected);
             QCOMPARE(
                 matcher.backward(pieces, at), plainBackward(text, find, n - at, word, matchCase));
             if (QTest::currentTestFailed()) {
