@@ -4,9 +4,10 @@
 
 #include "syscolors.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 TTransparentButton::TTransparentButton(QWidget *parent)
     : QWidget(parent)
@@ -21,9 +22,15 @@ void TTransparentButton::setGlyph(const QPixmap &glyph)
 {
     m_glyph = glyph;
     if (!m_glyph.isNull()) {
-        const QImage image = m_glyph.toImage();
-        const QColor transparent = image.pixelColor(0, image.height() - 1);
-        m_glyph.setMask(m_glyph.createMaskFromColor(transparent, Qt::MaskInColor));
+        // The bottom-left colour is see-through. Cleared in one pass over one image: a mask
+        // bitmap would convert the picture to an image and back twice more.
+        QImage image = m_glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRgb transparent = image.pixel(0, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            std::replace(line, line + image.width(), transparent, QRgb(0));
+        }
+        m_glyph = QPixmap::fromImage(std::move(image));
     }
     update();
 }
