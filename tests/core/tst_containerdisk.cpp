@@ -114,13 +114,17 @@ QStringList leftBehind(const QString &marker)
     return left;
 }
 
+// How long a daemon's watcher may take to end after the daemon has: it learns of it by a
+// signal, not at once.
+constexpr qint64 kWatcherEndsMs = 5000;
+
 // Waits (bounded) until nothing of a session is left.
-QStringList leftBehindAfterWaiting(const QString &marker)
+QStringList leftBehindAfterWaiting(const QString &marker, qint64 boundMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();
     QStringList left = leftBehind(marker);
-    while (!left.isEmpty() && timer.elapsed() < 60000) {
+    while (!left.isEmpty() && timer.elapsed() < boundMs) {
         QTest::qWait(100);
         left = leftBehind(marker);
     }
@@ -356,7 +360,8 @@ void TestContainerDisk::loadAndSave()
     QCOMPARE(leftBehindAfterWaiting(m_dir->path()), QStringList());
 
     QCOMPARE(saved("C:\\config.sys", kNewConfig), FileError());
-    QVERIFY(leftBehind(m_dir->path()).isEmpty());
+    // The daemon has ended with the save; its watcher ends on its own signal just after.
+    QCOMPARE(leftBehindAfterWaiting(m_dir->path(), kWatcherEndsMs), QStringList());
     QCOMPARE(readBack(made.disk, "CONFIG.SYS"), kNewConfig);
     QCOMPARE(readBack(made.disk, "WINDOWS/SYSTEM.INI"), kSystemIni);
     QCOMPARE(qemuImgFormat(made.disk), format);
@@ -465,8 +470,9 @@ void TestContainerDisk::killedAnyMoment()
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        // Nothing waits for what a load left ending: the program's end finished it.
-        QCOMPARE(leftBehind(m_dir->path()), QStringList());
+        // Nothing waits for what a load left ending: the program's end finished it (the
+        // daemon's watcher ends on its own signal just after).
+        QCOMPARE(leftBehindAfterWaiting(m_dir->path(), kWatcherEndsMs), QStringList());
     } else {
         const QString tmp = m_dir->filePath("tmp");
         QElapsedTimer timer;
@@ -557,7 +563,7 @@ void TestContainerDisk::stuckDaemonIsEnded()
     QCOMPARE(error.kind, FileError::Kind::HelperTimedOut);
     QCOMPARE(error.detail, QString("qemu-storage-daemon"));
     QVERIFY(!disk.isOpen());
-    QCOMPARE(leftBehind(m_dir->path()), QStringList());
+    QCOMPARE(leftBehindAfterWaiting(m_dir->path(), kWatcherEndsMs), QStringList());
 }
 
 // A daemon killed under an open view leaves its FUSE mount dead; closing unmounts it.
@@ -586,7 +592,7 @@ void TestContainerDisk::deadViewIsUnmounted()
         QTest::qWait(200);
         // close() finds the view dead and unmounts it.
     }
-    QCOMPARE(leftBehind(m_dir->path()), QStringList());
+    QCOMPARE(leftBehindAfterWaiting(m_dir->path(), kWatcherEndsMs), QStringList());
     QVERIFY(!QFile::exists(view));
 }
 
