@@ -116,16 +116,8 @@ int main(int argc, char **argv)
         ours.push_back(Bench::runChild("load", qcow2));
         plain.push_back(Bench::runChild("load", raw));
     }
-    const auto median = [](std::vector<Bench::Figure> figures) {
-        std::sort(figures.begin(), figures.end(),
-            [](const Bench::Figure &a, const Bench::Figure &b) { return a.ms < b.ms; });
-        Bench::Figure m = figures[figures.size() / 2];
-        for (const Bench::Figure &f : figures)
-            m.mib = std::max(m.mib, f.mib);
-        return m;
-    };
-    const Bench::Figure q = median(ours);
-    const Bench::Figure r = median(plain);
+    const Bench::Figure q = Bench::medianFigure(ours);
+    const Bench::Figure r = Bench::medianFigure(plain);
     // Most of a container load is done by QEMU's daemon and mtools, so both sides are timed by
     // the wall clock; half a second stands beside the ratio as a second goal.
     Bench::timeRow("load system.ini from a 2 GB qcow2 (vs the same disk raw)", {q.ms, q.ms},

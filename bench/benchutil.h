@@ -183,12 +183,9 @@ inline Figure runChild(const QString &mode, const QString &path)
     return {ms, last[1].toDouble(), last.size() > 2 ? last[2].toDouble() : ms};
 }
 
-// runs children: the median time, with the highest peak memory of them all.
-inline Figure medianChild(const QString &mode, const QString &path, int runs)
+// The median times of child runs, with the highest peak memory of them all.
+inline Figure medianFigure(const std::vector<Figure> &figures)
 {
-    std::vector<Figure> figures;
-    for (int i = 0; i < runs; ++i)
-        figures.push_back(runChild(mode, path));
     std::vector<Sample> samples;
     Figure median;
     for (const Figure &f : figures) {
@@ -199,6 +196,15 @@ inline Figure medianChild(const QString &mode, const QString &path, int runs)
     median.ms = s.cpu;
     median.wall = s.wall;
     return median;
+}
+
+// runs children: the median time, with the highest peak memory of them all.
+inline Figure medianChild(const QString &mode, const QString &path, int runs)
+{
+    std::vector<Figure> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(runChild(mode, path));
+    return medianFigure(figures);
 }
 
 // Two child modes in turns, runs each: the medians, and each side's highest peak memory.
@@ -215,19 +221,7 @@ inline ChildPair childrenInTurns(
         a.push_back(runChild(ours, path));
         b.push_back(runChild(baseline, path));
     }
-    const auto median = [](const std::vector<Figure> &figures) {
-        std::vector<Sample> samples;
-        Figure m;
-        for (const Figure &f : figures) {
-            samples.push_back(f.sample());
-            m.mib = std::max(m.mib, f.mib);
-        }
-        const Sample s = medianOf(samples);
-        m.ms = s.cpu;
-        m.wall = s.wall;
-        return m;
-    };
-    return {median(a), median(b)};
+    return {medianFigure(a), medianFigure(b)};
 }
 
 // What a start-up program (startupready.h) reports: the wall-clock time from its start

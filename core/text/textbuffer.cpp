@@ -511,8 +511,6 @@ void TextBuffer::copyRanges(std::span<const Range> ranges, const TextOf &textOf,
     }
     put(out + newLength - (length() - from), QByteArrayView(in + from, length() - from));
     m_store = std::move(next);
-    m_gapEnd = m_store.size();
-    m_gapStart = m_gapEnd;
 }
 
 void TextBuffer::applyRanges(std::span<const Range> ranges, const TextOf &textOf)
